@@ -2,6 +2,7 @@
 // Vectors, rotations and the engine's conventions: y up, z forward, x right (left-handed);
 // Euler angles in degrees applied z, then x, then y. GLM does the arithmetic.
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <algorithm>
 #include <cmath>

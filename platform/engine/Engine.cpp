@@ -1,0 +1,637 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+
+namespace sh {
+
+struct Engine::Invocation {
+  Ref<Component> target;
+  const Component* key;
+  std::string method;
+  const MethodInfo* info;
+  double due;
+  float repeat;
+  long seq;
+  bool cancelled = false;
+};
+
+struct Engine::RoutineState {
+  int id;
+  Ref<Component> owner;
+  const Component* ownerKey;
+  std::string name;
+  Routine::Handle handle;
+  int lastFrame = -1;
+  bool running = false;
+  bool stopped = false;
+  ~RoutineState() {
+    if (handle) handle.destroy();
+  }
+};
+
+struct Engine::DelayedDestroy {
+  Object* target;
+  std::weak_ptr<int> life;
+  double due;
+};
+
+namespace {
+struct ServiceEntry {
+  int priority;
+  Engine::ServiceFactory factory;
+};
+std::vector<ServiceEntry>& serviceFactories() {
+  static std::vector<ServiceEntry> f;
+  return f;
+}
+std::unique_ptr<Engine>& instanceSlot() {
+  static std::unique_ptr<Engine> e;
+  return e;
+}
+const char* hookName(void (Component::*hook)()) {
+  if (hook == &Component::Awake) return "Awake";
+  if (hook == &Component::OnEnable) return "OnEnable";
+  if (hook == &Component::Start) return "Start";
+  if (hook == &Component::Update) return "Update";
+  if (hook == &Component::FixedUpdate) return "FixedUpdate";
+  if (hook == &Component::LateUpdate) return "LateUpdate";
+  if (hook == &Component::OnDisable) return "OnDisable";
+  if (hook == &Component::OnDestroy) return "OnDestroy";
+  if (hook == &Component::OnDrawGizmos) return "OnDrawGizmos";
+  return "hook";
+}
+std::string className(const Component& c) {
+  const ClassInfo* info = c.classInfo();
+  return info ? info->name : std::string("Component");
+}
+bool behaviourLess(const Component* a, const Component* b) {
+  int oa = a->executionOrder(), ob = b->executionOrder();
+  if (oa != ob) return oa < ob;
+  return a->instanceId() < b->instanceId();
+}
+}  // namespace
+
+Engine& Engine::get() {
+  auto& slot = instanceSlot();
+  if (!slot) {
+    slot.reset(new Engine());
+  }
+  return *slot;
+}
+
+void Engine::reset() {
+  auto& slot = instanceSlot();
+  slot.reset();
+  slot.reset(new Engine());
+}
+
+Engine::Engine() {
+  auto factories = serviceFactories();
+  std::stable_sort(factories.begin(), factories.end(),
+                   [](const ServiceEntry& a, const ServiceEntry& b) { return a.priority < b.priority; });
+  for (auto& f : factories) services_.push_back(f.factory());
+}
+
+Engine::~Engine() {
+  // Routines first: their frames may refer to components.
+  routines_.clear();
+  invokes_.clear();
+  services_.clear();
+  for (auto& o : objects_)
+    for (auto& c : o->components_) c->dying_ = true;
+  objects_.clear();
+}
+
+void Engine::registerService(int priority, ServiceFactory factory) {
+  serviceFactories().push_back({priority, std::move(factory)});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects and lifecycle
+
+void Engine::registerObject(std::unique_ptr<GameObject> object, Transform* parent) {
+  GameObject& g = *object;
+  objects_.push_back(std::move(object));
+  if (parent) {
+    g.transform_->parent_ = parent;
+    parent->children_.push_back(g.transform_);
+    g.activeInHierarchy_ = g.activeSelf_ && parent->gameObject().activeInHierarchy_;
+  } else {
+    roots_.push_back(&g);
+  }
+  if (constructionDepth_ > 0) constructed_.push_back(&g);
+}
+
+void Engine::beginConstruction() { ++constructionDepth_; }
+
+void Engine::endConstruction() {
+  if (constructionDepth_ == 0 || --constructionDepth_ > 0) return;
+  auto built = std::move(constructed_);
+  constructed_.clear();
+  for (GameObject* g : built)
+    if (!g->destroyRequested() && g->activeInHierarchy_) awaken(*g);
+}
+
+void Engine::componentAdded(Component& c) {
+  c.seq_ = nextSeq_++;
+  if (&c != c.go_->transform_) newBehaviours_.push_back(&c);
+  if (constructionDepth_ > 0) return;  // the object's creation steps run at endConstruction
+  if (c.go_->activeInHierarchy_) {
+    c.awoken_ = true;
+    safeCall(c, &Component::Awake);
+    if (c.enabled_ && c.go_->activeInHierarchy_ && !c.dying_) enableComponent(c);
+  }
+}
+
+void Engine::awaken(GameObject& g) {
+  // Creation then enable, component by component, as the object first becomes active.
+  for (size_t i = 0; i < g.components_.size(); ++i) {
+    Component& c = *g.components_[i];
+    if (c.dying_ || !g.activeInHierarchy_) continue;
+    if (!c.awoken_) {
+      c.awoken_ = true;
+      safeCall(c, &Component::Awake);
+    }
+    if (c.enabled_ && !c.onEnableCalled_ && g.activeInHierarchy_) enableComponent(c);
+  }
+}
+
+void Engine::enableComponent(Component& c) {
+  if (&c == c.go_->transform_) return;
+  c.onEnableCalled_ = true;
+  safeCall(c, &Component::OnEnable);
+  if (!c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    startQueue_.push_back(&c);
+  }
+}
+
+void Engine::disableComponent(Component& c) {
+  if (!c.onEnableCalled_) return;
+  c.onEnableCalled_ = false;
+  safeCall(c, &Component::OnDisable);
+}
+
+void Engine::activeChanged(GameObject& g) {
+  bool parentActive = !g.transform_->parent_ || g.transform_->parent_->gameObject().activeInHierarchy_;
+  bool now = g.activeSelf_ && parentActive;
+  if (now == g.activeInHierarchy_) return;
+  if (now)
+    activateTree(g);
+  else
+    deactivateTree(g);
+}
+
+void Engine::activateTree(GameObject& g) {
+  g.activeInHierarchy_ = true;
+  if (constructionDepth_ == 0) awaken(g);
+  for (Transform* child : std::vector<Transform*>(g.transform_->children_)) {
+    GameObject& cg = child->gameObject();
+    if (cg.activeSelf_ && !cg.activeInHierarchy_) activateTree(cg);
+  }
+}
+
+void Engine::deactivateTree(GameObject& g) {
+  g.activeInHierarchy_ = false;
+  for (auto& c : g.components_) {
+    if (c->dying_) continue;
+    if (c->awoken_ && c->enabled_) disableComponent(*c);
+    stopRoutines(*c, nullptr, 0);
+  }
+  for (Transform* child : std::vector<Transform*>(g.transform_->children_)) {
+    GameObject& cg = child->gameObject();
+    if (cg.activeInHierarchy_) deactivateTree(cg);
+  }
+}
+
+void Engine::enabledChanged(Component& c) {
+  if (!c.go_->activeInHierarchy_ || constructionDepth_ > 0) return;
+  if (c.enabled_) {
+    if (!c.awoken_) {
+      c.awoken_ = true;
+      safeCall(c, &Component::Awake);
+    }
+    if (!c.onEnableCalled_) enableComponent(c);
+  } else {
+    disableComponent(c);
+  }
+}
+
+void Engine::reparented(GameObject& g, Transform* oldParent) {
+  if (!oldParent) roots_.erase(std::remove(roots_.begin(), roots_.end(), &g), roots_.end());
+  if (!g.transform_->parent_) roots_.push_back(&g);
+  activeChanged(g);
+}
+
+void Engine::makePersistent(GameObject& g) {
+  Transform& root = g.transform_->root();
+  root.gameObject().persistent_ = true;
+}
+
+void Engine::forEachObject(const std::function<bool(GameObject&)>& f) const {
+  std::function<bool(GameObject&)> walk = [&](GameObject& g) {
+    if (g.destroyRequested()) return true;
+    if (!f(g)) return false;
+    for (Transform* child : g.transform_->children_)
+      if (!walk(child->gameObject())) return false;
+    return true;
+  };
+  for (GameObject* r : std::vector<GameObject*>(roots_))
+    if (!walk(*r)) return;
+}
+
+std::vector<Component*> Engine::allComponents(bool includeInactive) const {
+  std::vector<Component*> out;
+  forEachObject([&](GameObject& g) {
+    if (!includeInactive && !g.activeInHierarchy_) return true;
+    for (auto& c : g.components_)
+      if (!c->dying_) out.push_back(c.get());
+    return true;
+  });
+  return out;
+}
+
+void Engine::destroy(Object* target, float delay) {
+  if (!target || target->destroyRequested_) return;
+  if (delay > 0.0f) {
+    delayedDestroys_.push_back({target, target->life_, clock.time + delay});
+    return;
+  }
+  target->destroyRequested_ = true;
+  pendingDestroy_.push_back(target);
+}
+
+void Engine::destroyNow(GameObject& g) {
+  for (auto it = g.transform_->children_.rbegin(); it != g.transform_->children_.rend(); ++it)
+    destroyNow((*it)->gameObject());
+  for (auto& s : services_) s->objectDestroyed(g);
+  for (auto& c : g.components_) {
+    if (c->dying_) continue;
+    if (c->awoken_ && c->enabled_ && g.activeInHierarchy_) disableComponent(*c);
+  }
+  for (auto& c : g.components_) {
+    if (c->dying_) continue;
+    if (c->awoken_) safeCall(*c, &Component::OnDestroy);
+    stopRoutines(*c, nullptr, 0);
+    cancelInvoke(*c, nullptr);
+    c->dying_ = true;
+  }
+  g.destroyRequested_ = true;
+  dirtyDestroy_ = true;
+}
+
+void Engine::destroyComponentNow(Component& c) {
+  if (c.dying_) return;
+  if (&c == c.go_->transform_) return;  // a transform goes with its object
+  if (c.awoken_ && c.enabled_ && c.go_->activeInHierarchy_) disableComponent(c);
+  if (c.awoken_) safeCall(c, &Component::OnDestroy);
+  stopRoutines(c, nullptr, 0);
+  cancelInvoke(c, nullptr);
+  c.dying_ = true;
+  dirtyDestroy_ = true;
+}
+
+void Engine::compact() {
+  if (!dirtyDestroy_) return;
+  dirtyDestroy_ = false;
+  auto dying = [](Component* c) { return c->dying_; };
+  behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dying), behaviours_.end());
+  newBehaviours_.erase(std::remove_if(newBehaviours_.begin(), newBehaviours_.end(), dying), newBehaviours_.end());
+  startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dying), startQueue_.end());
+  // Detach destroyed objects from their parents, then free them and their dying components.
+  for (auto& o : objects_) {
+    if (!o->destroyRequested_) continue;
+    Transform* p = o->transform_->parent_;
+    if (p && !p->gameObject().destroyRequested_) {
+      auto& ch = p->children_;
+      ch.erase(std::remove(ch.begin(), ch.end(), o->transform_), ch.end());
+    }
+  }
+  roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](GameObject* g) { return g->destroyRequested_; }),
+               roots_.end());
+  for (auto& o : objects_) {
+    if (o->destroyRequested_) continue;
+    auto& cs = o->components_;
+    cs.erase(std::remove_if(cs.begin(), cs.end(), [](const std::unique_ptr<Component>& c) { return c->dying_; }),
+             cs.end());
+  }
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                [](const std::unique_ptr<GameObject>& g) { return g->destroyRequested_; }),
+                 objects_.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame
+
+bool Engine::safeCall(Component& c, void (Component::*hook)()) {
+  try {
+    (c.*hook)();
+    return true;
+  } catch (const std::exception& e) {
+    Log::Write("error in " + className(c) + "." + hookName(hook) + " on " + c.go_->name() + ": " + e.what());
+  }
+  return false;
+}
+
+void Engine::runStarts() {
+  while (!startQueue_.empty()) {
+    auto queue = std::move(startQueue_);
+    startQueue_.clear();
+    std::stable_sort(queue.begin(), queue.end(), behaviourLess);
+    for (Component* c : queue) {
+      c->startQueued_ = false;
+      if (c->dying_ || c->started_) continue;
+      if (!c->enabled_ || !c->go_->activeInHierarchy_) continue;  // starts when next enabled
+      c->started_ = true;
+      safeCall(*c, &Component::Start);
+    }
+  }
+}
+
+void Engine::callAll(void (Component::*hook)()) {
+  if (!newBehaviours_.empty()) {
+    for (Component* c : newBehaviours_)
+      if (!c->dying_) behaviours_.insert(std::upper_bound(behaviours_.begin(), behaviours_.end(), c, behaviourLess), c);
+    newBehaviours_.clear();
+  }
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    Component* c = behaviours_[i];
+    if (c->dying_ || !c->started_ || !c->enabled_ || !c->go_->activeInHierarchy_) continue;
+    safeCall(*c, hook);
+  }
+}
+
+void Engine::fixedStep() {
+  clock.inFixedStep = true;
+  clock.fixedTime += Time::fixedDeltaTime;
+  runStarts();
+  callAll(&Component::FixedUpdate);
+  for (auto& s : services_) s->fixedStep(Time::fixedDeltaTime);
+  clock.inFixedStep = false;
+}
+
+void Engine::frame(float unscaledDt) {
+  if (!(unscaledDt >= 0.0f) || !std::isfinite(unscaledDt)) unscaledDt = 0.0f;
+  Clock& k = clock;
+  k.frameCount++;
+  k.unscaledDeltaTime = unscaledDt;
+  k.unscaledTime += unscaledDt;
+  k.deltaTime = std::min(unscaledDt, Time::maximumDeltaTime) * k.timeScale;
+  k.time += k.deltaTime;
+  k.smoothDeltaTime = k.frameCount == 1 ? k.deltaTime : k.smoothDeltaTime + (k.deltaTime - k.smoothDeltaTime) * 0.2f;
+
+  Input::beginFrame();
+  runStarts();
+
+  k.fixedAccumulator += k.deltaTime;
+  // Guard against float drift: a step is due when the accumulator holds a step minus a hair.
+  while (k.fixedAccumulator >= Time::fixedDeltaTime - 1e-6 && k.timeScale > 0.0f) {
+    k.fixedAccumulator -= Time::fixedDeltaTime;
+    fixedStep();
+  }
+  if (k.fixedAccumulator < 0) k.fixedAccumulator = 0;
+
+  runStarts();
+  callAll(&Component::Update);
+  for (auto& s : services_) s->frame(k.deltaTime);
+  resumeRoutines();
+  runInvokes();
+  callAll(&Component::LateUpdate);
+  for (auto& s : services_) s->lateFrame(k.deltaTime);
+  endOfFrame();
+}
+
+void Engine::drawGizmos() {
+  forEachObject([&](GameObject& g) {
+    if (!g.activeInHierarchy_) return true;
+    for (auto& c : g.components_)
+      if (!c->dying_ && c->enabled_) safeCall(*c, &Component::OnDrawGizmos);
+    return true;
+  });
+}
+
+void Engine::endOfFrame() {
+  // Delayed destructions that came due.
+  for (auto& d : delayedDestroys_) {
+    if (!d.life.expired() && d.due <= clock.time && !d.target->destroyRequested_) {
+      d.target->destroyRequested_ = true;
+      pendingDestroy_.push_back(d.target);
+      d.target = nullptr;
+    }
+  }
+  delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
+                                        [](const DelayedDestroy& d) { return !d.target || d.life.expired(); }),
+                         delayedDestroys_.end());
+  while (!pendingDestroy_.empty()) {
+    auto batch = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    for (Object* o : batch) {
+      if (auto* g = dynamic_cast<GameObject*>(o)) {
+        g->destroyRequested_ = false;  // destroyNow marks the whole subtree
+        destroyNow(*g);
+      } else if (auto* c = dynamic_cast<Component*>(o)) {
+        destroyComponentNow(*c);
+      }
+    }
+  }
+  compact();
+  if (pendingScene_ >= 0) loadPendingScene();
+  Input::endFrame();
+  Prefs::SaveIfChanged();
+}
+
+void Engine::requestSceneLoad(int buildIndex) { pendingScene_ = buildIndex; }
+
+void Engine::loadPendingScene() {
+  int index = pendingScene_;
+  pendingScene_ = -1;
+  const SceneManager::Builder* build = SceneManager::builderAt(index);
+  if (!build) return;
+  for (GameObject* r : std::vector<GameObject*>(roots_))
+    if (!r->persistent_) destroyNow(*r);
+  // Anything scheduled by the old scene's objects is gone with them; time-scale stays.
+  compact();
+  activeScene_ = index;
+  clock.levelLoadTime = clock.time;
+  beginConstruction();
+  try {
+    (*build)();
+  } catch (const std::exception& e) {
+    Log::Write("error while building scene " + SceneManager::nameAt(index) + ": " + e.what());
+  }
+  endConstruction();
+  for (auto& s : services_) s->sceneLoaded();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delayed calls
+
+void Engine::invoke(Component& c, const std::string& method, float delay, float repeat) {
+  const ClassInfo* info = c.classInfo();
+  const MethodInfo* m = info ? info->findMethod(method, ValueType::None) : nullptr;
+  if (!m) {
+    Log::Write("Invoke: " + className(c) + " has no method " + method);
+    return;
+  }
+  invokes_.push_back({Ref<Component>(&c), &c, method, m, clock.time + std::max(0.0f, delay), repeat, nextInvokeSeq_++});
+}
+
+void Engine::cancelInvoke(const Component& c, const std::string* method) {
+  for (auto& inv : invokes_)
+    if (inv.key == &c && (!method || inv.method == *method)) inv.cancelled = true;
+}
+
+bool Engine::isInvoking(const Component& c, const std::string* method) const {
+  for (auto& inv : invokes_)
+    if (!inv.cancelled && inv.key == &c && inv.target && (!method || inv.method == *method)) return true;
+  return false;
+}
+
+void Engine::runInvokes() {
+  // Calls due now, in order of due time then scheduling; calls scheduled by them wait.
+  std::vector<size_t> due;
+  for (size_t i = 0; i < invokes_.size(); ++i)
+    if (!invokes_[i].cancelled && invokes_[i].due <= clock.time) due.push_back(i);
+  std::stable_sort(due.begin(), due.end(), [&](size_t a, size_t b) {
+    if (invokes_[a].due != invokes_[b].due) return invokes_[a].due < invokes_[b].due;
+    return invokes_[a].seq < invokes_[b].seq;
+  });
+  std::vector<long> dueSeqs;
+  for (size_t i : due) dueSeqs.push_back(invokes_[i].seq);
+  for (long seq : dueSeqs) {
+    auto it = std::find_if(invokes_.begin(), invokes_.end(), [&](const Invocation& v) { return v.seq == seq; });
+    if (it == invokes_.end() || it->cancelled) continue;
+    Component* target = it->target.get();
+    if (!target || target->dying_) {
+      it->cancelled = true;
+      continue;
+    }
+    const MethodInfo* m = it->info;
+    if (it->repeat > 0) {
+      it->due += it->repeat;
+    } else {
+      it->cancelled = true;
+    }
+    try {
+      m->call(*target, Value{});
+    } catch (const std::exception& e) {
+      Log::Write("error in " + className(*target) + "." + m->name + " on " + target->go_->name() + ": " + e.what());
+    }
+  }
+  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const Invocation& v) { return v.cancelled; }),
+                 invokes_.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines
+
+int Engine::startRoutine(Component* owner, Routine routine, const std::string& name) {
+  auto state = std::make_unique<RoutineState>();
+  state->id = nextRoutineId_++;
+  state->owner = owner;
+  state->ownerKey = owner;
+  state->name = name;
+  state->handle = routine.release();
+  if (!state->handle) return 0;
+  state->handle.promise().owner = owner;
+  RoutineState& r = *state;
+  routines_.push_back(std::move(state));
+  resumeRoutine(r);
+  return r.id;
+}
+
+void Engine::resumeRoutine(RoutineState& r) {
+  r.lastFrame = clock.frameCount;
+  r.running = true;
+  r.handle.promise().wait = Routine::Wait::None;
+  r.handle.resume();
+  r.running = false;
+  if (r.handle.done()) r.stopped = true;
+  if (r.stopped && r.handle) {
+    r.handle.destroy();
+    r.handle = {};
+  }
+}
+
+bool Engine::routineAlive(int id) const {
+  for (auto& r : routines_)
+    if (r->id == id) return !r->stopped;
+  return false;
+}
+
+void Engine::stopRoutines(const Component& c, const std::string* name, int id) {
+  for (auto& r : routines_) {
+    if (r->ownerKey != &c || r->stopped) continue;
+    if (name && r->name != *name) continue;
+    if (id && r->id != id) continue;
+    r->stopped = true;
+    if (!r->running && r->handle) {
+      r->handle.destroy();
+      r->handle = {};
+    }
+  }
+}
+
+void Engine::resumeRoutines() {
+  size_t count = routines_.size();  // routines started during this pass wait for the next
+  for (size_t i = 0; i < count; ++i) {
+    RoutineState& r = *routines_[i];
+    if (r.stopped || !r.handle || r.lastFrame == clock.frameCount) continue;
+    if (!r.owner) {
+      r.stopped = true;
+      continue;
+    }
+    auto& p = r.handle.promise();
+    bool ready = false;
+    switch (p.wait) {
+      case Routine::Wait::None:
+      case Routine::Wait::Frame: ready = true; break;
+      case Routine::Wait::GameTime: ready = clock.time >= p.wakeAt; break;
+      case Routine::Wait::RealTime: ready = clock.unscaledTime >= p.wakeAt; break;
+      case Routine::Wait::Child: ready = !routineAlive(p.child); break;
+      case Routine::Wait::Until: ready = !p.until || p.until(); break;
+    }
+    if (ready) resumeRoutine(r);
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](const std::unique_ptr<RoutineState>& r) { return r->stopped && !r->running; }),
+                  routines_.end());
+}
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Write(std::string("error in routine: ") + e.what());
+  } catch (...) {
+    Log::Write("error in routine");
+  }
+}
+
+void detail::WaitAwaiter::await_suspend(Routine::Handle h) {
+  auto& p = h.promise();
+  p.wait = kind;
+  const Engine::Clock& k = Engine::get().clock;
+  if (kind == Routine::Wait::GameTime) p.wakeAt = k.time + seconds;
+  if (kind == Routine::Wait::RealTime) p.wakeAt = k.unscaledTime + seconds;
+  if (kind == Routine::Wait::Until) p.until = std::move(until);
+}
+
+bool detail::StartAwaiter::await_suspend(Routine::Handle h) {
+  auto& p = h.promise();
+  int id = Engine::get().startRoutine(p.owner, std::move(child), {});
+  if (!Engine::get().routineAlive(id)) return false;  // finished at once: carry on
+  p.wait = Routine::Wait::Child;
+  p.child = id;
+  return true;
+}
+
+}  // namespace sh

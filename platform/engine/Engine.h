@@ -1,0 +1,157 @@
+#pragma once
+// The engine: owns the scene objects, runs the frame, schedules delayed calls and routines,
+// loads scenes. Services (collision world, navigation, audio, drawing) plug into the frame.
+//
+// Frame: input -> physics steps (0..n of Time::fixedDeltaTime game seconds: per-physics-step
+// hooks, then services' fixedStep, which runs the collision world and delivers contacts) ->
+// per-frame hooks -> services' frame -> routines resumed -> delayed calls due -> late per-frame
+// hooks -> services' lateFrame (drawing) -> end of frame (destruction, scene change, settings save).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Routine.h"
+
+namespace sh {
+
+struct ClassInfo;
+struct MethodInfo;
+
+// A service of the frame; each hook runs at its place in the frame described above.
+class EngineService {
+ public:
+  virtual ~EngineService() = default;
+  virtual void fixedStep(float dt) {}
+  virtual void frame(float dt) {}
+  virtual void lateFrame(float dt) {}
+  // The objects of a newly loaded scene exist; their creation steps have run.
+  virtual void sceneLoaded() {}
+  // Called before an object's components are destroyed (at the end of a frame).
+  virtual void objectDestroyed(GameObject& object) {}
+};
+
+class Engine {
+ public:
+  static Engine& get();
+  // Throws the whole world away and starts afresh: no objects, time at 0, time scale 1.
+  // Scene registrations and reflection stay. Services are made anew from their factories.
+  static void reset();
+
+  // Service factories are registered once per program (from static initialisers of the
+  // service's module); `priority` orders the services' hooks (low first).
+  using ServiceFactory = std::function<std::unique_ptr<EngineService>()>;
+  static void registerService(int priority, ServiceFactory factory);
+  template <class S>
+  S* service() const {
+    for (auto& s : services_)
+      if (auto* p = dynamic_cast<S*>(s.get())) return p;
+    return nullptr;
+  }
+
+  // One frame of `unscaledDt` real seconds.
+  void frame(float unscaledDt);
+
+  // Objects.
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  // Calls f for every object in scene order, depth first; stops when f returns false.
+  void forEachObject(const std::function<bool(GameObject&)>& f) const;
+  // Defers creation steps of everything created until the matching end, so that builders can
+  // wire references first. Nested calls are fine.
+  void beginConstruction();
+  void endConstruction();
+
+  // Collect scene-view drawing: calls OnDrawGizmos of every active, enabled component.
+  void drawGizmos();
+
+  // Time (see Time.h for the public view).
+  struct Clock {
+    float timeScale = 1.0f;
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    float smoothDeltaTime = 0.0f;
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    double levelLoadTime = 0.0;
+    double fixedTime = 0.0;
+    double fixedAccumulator = 0.0;
+    int frameCount = 0;
+    bool inFixedStep = false;
+  };
+  Clock clock;
+
+  // Scenes.
+  void requestSceneLoad(int buildIndex);
+  bool sceneLoadPending() const { return pendingScene_ >= 0; }
+  int activeSceneIndex() const { return activeScene_; }
+
+  // Quitting.
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Internal entry points used by GameObject, Component and the free functions.
+  void registerObject(std::unique_ptr<GameObject> object, Transform* parent);
+  void componentAdded(Component& c);
+  void activeChanged(GameObject& object);
+  void enabledChanged(Component& c);
+  void destroy(Object* target, float delay);
+  void makePersistent(GameObject& object);
+  void reparented(GameObject& object, Transform* oldParent);
+  std::vector<Component*> allComponents(bool includeInactive) const;
+
+  void invoke(Component& c, const std::string& method, float delay, float repeat);
+  void cancelInvoke(const Component& c, const std::string* method);
+  bool isInvoking(const Component& c, const std::string* method) const;
+  int startRoutine(Component* owner, Routine routine, const std::string& name);
+  void stopRoutines(const Component& c, const std::string* name, int id);
+  bool routineAlive(int id) const;
+
+  ~Engine();
+
+ private:
+  Engine();
+  struct Invocation;
+  struct RoutineState;
+  struct DelayedDestroy;
+
+  void runStarts();
+  void callAll(void (Component::*hook)());
+  void fixedStep();
+  void resumeRoutines();
+  void runInvokes();
+  void endOfFrame();
+  void loadPendingScene();
+  void awaken(GameObject& object);
+  void activateTree(GameObject& object);
+  void deactivateTree(GameObject& object);
+  void enableComponent(Component& c);
+  void disableComponent(Component& c);
+  void destroyNow(GameObject& object);
+  void destroyComponentNow(Component& c);
+  void resumeRoutine(RoutineState& r);
+  void compact();
+  bool safeCall(Component& c, void (Component::*hook)());
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> behaviours_;   // sorted by (execution order, creation)
+  std::vector<Component*> newBehaviours_;
+  std::vector<Component*> startQueue_;
+  std::vector<Invocation> invokes_;
+  std::vector<std::unique_ptr<RoutineState>> routines_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<Object*> pendingDestroy_;
+  std::vector<GameObject*> constructed_;
+  std::vector<std::unique_ptr<EngineService>> services_;
+  int constructionDepth_ = 0;
+  long nextSeq_ = 1;
+  long nextInvokeSeq_ = 1;
+  int nextRoutineId_ = 1;
+  int pendingScene_ = -1;
+  int activeScene_ = -1;
+  bool quitRequested_ = false;
+  bool dirtyDestroy_ = false;
+};
+
+}  // namespace sh

@@ -1,0 +1,165 @@
+#pragma once
+// Scene object: name, tag, layer, active flag, a Transform and components.
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Transform.h"
+
+namespace sh {
+
+class GameObject : public Object {
+ public:
+  // A new active object in the current scene, at the root or under parent.
+  static GameObject& Create(const std::string& name = "GameObject", Transform* parent = nullptr);
+
+  const std::string& name() const { return name_; }
+  void setName(const std::string& n) { name_ = n; }
+  const std::string& tag() const { return tag_; }
+  void setTag(const std::string& t) { tag_ = t; }
+  bool CompareTag(const std::string& t) const { return tag_ == t; }
+  int layer() const { return layer_; }
+  void setLayer(int l) { layer_ = (l >= 0 && l < 32) ? l : 0; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  Transform& transform() const { return *transform_; }
+
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    attach(std::move(owned));
+    return ref;
+  }
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (!c->dying_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (!c->dying_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Depth first from this object; inactive objects only when includeInactive.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    T* found = nullptr;
+    visit(includeInactive, [&](const GameObject& g) {
+      if (!found) found = g.GetComponent<T>();
+      return found == nullptr;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    visit(includeInactive, [&](const GameObject& g) {
+      for (T* t : g.GetComponents<T>()) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+      if (T* c = t->gameObject().GetComponent<T>()) return c;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // First active object with that name.
+  static GameObject* Find(const std::string& name);
+  // First active object with the tag, and all active objects with it.
+  static GameObject* FindWithTag(const std::string& tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+
+  bool persistent() const { return persistent_; }
+  ~GameObject() override;
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  GameObject();
+  void attach(std::unique_ptr<Component> c);
+  // Calls f on this object and its descendants, depth first, while f returns true.
+  bool visit(bool includeInactive, const std::function<bool(const GameObject&)>& f) const;
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool persistent_ = false;
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Component forwarders.
+template <class T>
+T* Component::GetComponent() const { return go_->GetComponent<T>(); }
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const { return go_->GetComponentInChildren<T>(includeInactive); }
+template <class T>
+T* Component::GetComponentInParent() const { return go_->GetComponentInParent<T>(); }
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+  return go_->GetComponentsInChildren<T>(includeInactive);
+}
+
+// A template object: a recipe that builds a fresh copy. Scene builders set prefab fields.
+class Prefab {
+ public:
+  using Builder = std::function<GameObject&()>;
+  Prefab() = default;
+  Prefab(std::string name, Builder build) : name_(std::move(name)), build_(std::move(build)) {}
+  explicit operator bool() const { return static_cast<bool>(build_); }
+  const std::string& name() const { return name_; }
+
+ private:
+  friend GameObject* Instantiate(const Prefab&, const Vec3&, const Quat&, Transform*);
+  std::string name_;
+  Builder build_;
+};
+
+// Builds a copy (its creation steps run once the whole copy exists). nullptr for an empty prefab.
+GameObject* Instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+                        Transform* parent = nullptr);
+inline GameObject* Instantiate(const Prefab& prefab) { return Instantiate(prefab, vec::zero, kIdentity); }
+
+// Destruction takes effect at the end of the frame (or after delay seconds of game time).
+void Destroy(GameObject* object, float delay = 0.0f);
+void Destroy(Component* component, float delay = 0.0f);
+// Keeps a root object (and its children) across scene loads.
+void DontDestroyOnLoad(GameObject& object);
+
+// Scene-wide searches, in scene order (roots in creation order, then depth first).
+std::vector<Component*> AllComponents(bool includeInactive);
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+  for (Component* c : AllComponents(includeInactive))
+    if (auto* t = dynamic_cast<T*>(c)) return t;
+  return nullptr;
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  std::vector<T*> out;
+  for (Component* c : AllComponents(includeInactive))
+    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  return out;
+}
+
+}  // namespace sh

@@ -1,0 +1,214 @@
+#include "platform/engine/Prefs.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Log.h"
+
+namespace sh {
+namespace {
+
+using Stored = std::variant<int, float, std::string>;
+
+struct Store {
+  std::map<std::string, Stored> values;
+  std::string path;  // empty: memory only
+  bool changed = false;
+};
+
+Store& store() {
+  static Store s;
+  return s;
+}
+
+template <class T>
+const T* lookup(const std::string& key) {
+  auto it = store().values.find(key);
+  if (it == store().values.end()) return nullptr;
+  return std::get_if<T>(&it->second);
+}
+
+void put(const std::string& key, Stored v) {
+  auto& s = store();
+  auto it = s.values.find(key);
+  if (it != s.values.end() && it->second == v) return;
+  s.values[key] = std::move(v);
+  s.changed = true;
+}
+
+nlohmann::json toJson() {
+  nlohmann::json values = nlohmann::json::object();
+  for (auto& [k, v] : store().values) {
+    if (auto* i = std::get_if<int>(&v)) values[k] = {{"int", *i}};
+    else if (auto* f = std::get_if<float>(&v)) values[k] = {{"float", *f}};
+    else values[k] = {{"string", std::get<std::string>(v)}};
+  }
+  return {{"format", "savanna-hunt settings"}, {"version", 1}, {"values", values}};
+}
+
+// Throws on anything that is not a settings file of ours.
+std::map<std::string, Stored> fromJson(const nlohmann::json& j) {
+  std::map<std::string, Stored> out;
+  const auto& values = j.at("values");
+  if (!values.is_object()) throw std::runtime_error("values is not an object");
+  for (auto& [k, v] : values.items()) {
+    if (!v.is_object() || v.size() != 1) throw std::runtime_error("bad entry for key " + k);
+    if (v.contains("int") && v["int"].is_number_integer()) {
+      long long n = v["int"].get<long long>();
+      if (n < INT32_MIN || n > INT32_MAX) throw std::runtime_error("int out of range for key " + k);
+      out[k] = static_cast<int>(n);
+    } else if (v.contains("float") && v["float"].is_number()) {
+      out[k] = v["float"].get<float>();
+    } else if (v.contains("string") && v["string"].is_string()) {
+      out[k] = v["string"].get<std::string>();
+    } else {
+      throw std::runtime_error("bad entry for key " + k);
+    }
+  }
+  return out;
+}
+
+std::string moveAside(const std::string& path) {
+  namespace fs = std::filesystem;
+  for (int n = 1; n < 1000; ++n) {
+    std::string target = path + ".damaged-" + std::to_string(n);
+    std::error_code ec;
+    if (fs::exists(target, ec)) continue;
+    fs::rename(path, target, ec);
+    if (!ec) return target;
+    break;
+  }
+  return "";
+}
+
+}  // namespace
+
+int Prefs::GetInt(const std::string& key, int d) {
+  const int* v = lookup<int>(key);
+  return v ? *v : d;
+}
+float Prefs::GetFloat(const std::string& key, float d) {
+  const float* v = lookup<float>(key);
+  return v ? *v : d;
+}
+std::string Prefs::GetString(const std::string& key, const std::string& d) {
+  const std::string* v = lookup<std::string>(key);
+  return v ? *v : d;
+}
+void Prefs::SetInt(const std::string& key, int value) { put(key, value); }
+void Prefs::SetFloat(const std::string& key, float value) { put(key, value); }
+void Prefs::SetString(const std::string& key, const std::string& value) { put(key, value); }
+bool Prefs::HasKey(const std::string& key) { return store().values.count(key) > 0; }
+
+void Prefs::DeleteKey(const std::string& key) {
+  if (store().values.erase(key)) store().changed = true;
+}
+
+void Prefs::DeleteAll() {
+  if (!store().values.empty()) store().changed = true;
+  store().values.clear();
+}
+
+std::string Prefs::TypeOf(const std::string& key) {
+  auto it = store().values.find(key);
+  if (it == store().values.end()) return "";
+  return std::holds_alternative<int>(it->second) ? "int" : std::holds_alternative<float>(it->second) ? "float" : "string";
+}
+
+std::string Prefs::Describe(const std::string& key) {
+  auto it = store().values.find(key);
+  if (it == store().values.end()) return key + " absent";
+  std::ostringstream out;
+  out << key << " = ";
+  if (auto* i = std::get_if<int>(&it->second)) out << *i;
+  else if (auto* f = std::get_if<float>(&it->second)) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(*f));
+    out << buf;
+  } else out << std::get<std::string>(it->second);
+  return out.str();
+}
+
+void Prefs::UseMemory() {
+  store().values.clear();
+  store().path.clear();
+  store().changed = false;
+}
+
+bool Prefs::UseFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  UseMemory();
+  store().path = path;
+  std::error_code ec;
+  fs::path dir = fs::path(path).parent_path();
+  if (!dir.empty()) fs::create_directories(dir, ec);
+  if (!fs::exists(path, ec)) return true;
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot be read");
+    nlohmann::json j = nlohmann::json::parse(in);
+    store().values = fromJson(j);
+    return true;
+  } catch (const std::exception& e) {
+    std::string aside = moveAside(path);
+    if (aside.empty()) {
+      // Could not move it: keep it untouched and do not write over it this run.
+      Log::Write("settings file " + path + " is damaged (" + e.what() + ") and could not be moved aside; settings will not be saved this run");
+      store().path.clear();
+    } else {
+      Log::Write("settings file " + path + " is damaged (" + e.what() + "); moved to " + aside + ", starting with fresh settings");
+    }
+    store().values.clear();
+    return false;
+  }
+}
+
+const std::string& Prefs::filePath() { return store().path; }
+
+bool Prefs::SaveIfChanged() {
+  if (!store().changed) return true;
+  return Save();
+}
+
+bool Prefs::Save() {
+  auto& s = store();
+  s.changed = false;
+  if (s.path.empty()) return true;
+  std::string tmp = s.path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      Log::Write("settings could not be saved to " + s.path);
+      return false;
+    }
+    out << toJson().dump(2) << '\n';
+    out.flush();
+    if (!out) {
+      Log::Write("settings could not be saved to " + s.path);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, s.path, ec);
+  if (ec) {
+    Log::Write("settings could not be saved to " + s.path + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+std::string Prefs::DefaultDataDir() {
+  if (const char* d = std::getenv("SAVANNA_HUNT_DATA"); d && *d) return d;
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/savanna-hunt";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/savanna-hunt";
+  return ".savanna-hunt";
+}
+
+}  // namespace sh

@@ -1,0 +1,39 @@
+#pragma once
+// The settings store: int, float and text values by case-sensitive key. An absent key, or a key
+// holding another type, reads as the default. Kept as a JSON file in the user's data folder and
+// saved atomically at the end of every frame that changed a value, and at exit.
+#include <string>
+
+namespace sh {
+
+class Prefs {
+ public:
+  static int GetInt(const std::string& key, int defaultValue = 0);
+  static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+  static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+  static void SetInt(const std::string& key, int value);
+  static void SetFloat(const std::string& key, float value);
+  static void SetString(const std::string& key, const std::string& value);
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+  // "KEY = VALUE" in the stored type, or "KEY absent".
+  static std::string Describe(const std::string& key);
+  // Type name of a stored key ("int", "float", "string"), "" when absent.
+  static std::string TypeOf(const std::string& key);
+
+  // Backing: memory only (tests, the default) or a file. Opening a damaged or unreadable file
+  // moves it aside as FILE.damaged-N, logs one line and starts with an empty store.
+  static void UseMemory();
+  static bool UseFile(const std::string& path);
+  static const std::string& filePath();
+  // Writes the file if anything changed since the last save. Returns false on a failed write.
+  static bool SaveIfChanged();
+  static bool Save();
+
+  // The data folder: SAVANNA_HUNT_DATA, else $XDG_DATA_HOME/savanna-hunt, else
+  // ~/.local/share/savanna-hunt.
+  static std::string DefaultDataDir();
+};
+
+}  // namespace sh
