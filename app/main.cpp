@@ -1,2 +1,64 @@
-#include <cstdio>
-int main() { std::puts("Savanna Hunt"); return 0; }
+// hunt: the game's executable. Console runner (--console), and the desktop front end and the
+// headless autoplay where they are built.
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/EngineCheck.h"
+#include "app/Options.h"
+#include "platform/engine/Console.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Random.h"
+#include "scenes/GameScenes.h"
+
+namespace {
+
+int runConsole(const sh::Options& opt) {
+  sh::RegisterEngineCheckScene();
+  sh::Console console(std::cout);
+  int status;
+  if (opt.script.empty() || opt.script == "-") {
+    status = console.run(std::cin);
+  } else {
+    std::ifstream in(opt.script);
+    if (!in) {
+      std::cerr << "hunt: cannot open console script " << opt.script << "\n";
+      return 2;
+    }
+    status = console.run(in);
+  }
+  sh::Prefs::SaveIfChanged();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sh::Options opt;
+  std::string error;
+  if (!sh::parseOptions(std::vector<std::string>(argv + 1, argv + argc), opt, error)) {
+    std::cerr << "hunt: " << error << "\n" << sh::usageText();
+    return 2;
+  }
+  if (opt.help) {
+    std::cout << sh::usageText();
+    return 0;
+  }
+  if (opt.seed) sh::Random::Seed(*opt.seed);
+  std::string dataDir = opt.dataDir.empty() ? sh::Prefs::DefaultDataDir() : opt.dataDir;
+  sh::Prefs::UseFile(dataDir + "/settings.json");
+  sh::RegisterGameScenes();
+
+  int status = 0;
+  if (opt.mode == sh::Options::Mode::Console) {
+    status = runConsole(opt);
+  } else {
+    status = sh::runGame(opt);
+  }
+  sh::Prefs::SaveIfChanged();
+  return status;
+}

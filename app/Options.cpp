@@ -1,0 +1,74 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+
+namespace sh {
+
+namespace {
+bool wholeNumber(const std::string& s, long long& v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  v = std::strtoll(s.c_str(), &end, 10);
+  return *end == '\0';
+}
+}  // namespace
+
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      into = args[++i];
+      return true;
+    };
+    auto number = [&](long long min, long long max, long long& into) {
+      std::string text;
+      if (!value(text)) return false;
+      if (!wholeNumber(text, into) || into < min || into > max) {
+        error = a + " takes a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+        return false;
+      }
+      return true;
+    };
+    long long n = 0;
+    if (a == "--console") {
+      out.mode = Options::Mode::Console;
+      if (i + 1 < args.size() && (args[i + 1].rfind("--", 0) != 0 || args[i + 1] == "-")) out.script = args[++i];
+    } else if (a == "--autoplay") {
+      out.mode = Options::Mode::Autoplay;
+    } else if (a == "--headless") {
+      out.headless = true;
+    } else if (a == "--data-dir") {
+      if (!value(out.dataDir)) return false;
+    } else if (a == "--seed") {
+      if (!number(0, 4294967295LL, n)) return false;
+      out.seed = static_cast<std::uint32_t>(n);
+    } else if (a == "--levels") {
+      if (!number(1, 10, n)) return false;
+      out.levels = static_cast<int>(n);
+    } else if (a == "--screenshot") {
+      if (!value(out.screenshot)) return false;
+    } else if (a == "--frames") {
+      if (!number(1, 1000000, n)) return false;
+      out.frames = static_cast<int>(n);
+    } else if (a == "--help" || a == "-h") {
+      out.help = true;
+    } else {
+      error = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string usageText() {
+  return "usage: hunt [--data-dir DIR] [--seed S]\n"
+         "       hunt --console [SCRIPT] [--data-dir DIR] [--seed S]\n"
+         "       hunt --autoplay [--headless] [--levels N] [--seed S] [--data-dir DIR]\n"
+         "       hunt [--screenshot FILE --frames N]\n";
+}
+
+}  // namespace sh

@@ -1,0 +1,28 @@
+#pragma once
+// Command-line options of hunt.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sh {
+
+struct Options {
+  enum class Mode { Game, Console, Autoplay };
+  Mode mode = Mode::Game;
+  std::string script;   // console script; empty or "-" for standard input
+  std::string dataDir;  // settings folder
+  std::optional<std::uint32_t> seed;
+  bool headless = false;
+  int levels = 4;       // autoplay: how many levels to play
+  std::string screenshot;
+  int frames = 0;
+  bool help = false;
+};
+
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+std::string usageText();
+// The window where one can be opened, else the headless autoplay; returns the exit status.
+int runGame(const Options& opt);
+
+}  // namespace sh

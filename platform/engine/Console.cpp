@@ -1,0 +1,509 @@
+#include "platform/engine/Console.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+
+namespace sh {
+namespace {
+
+std::map<std::string, Console::Handler>& commands() {
+  static std::map<std::string, Console::Handler> c;
+  return c;
+}
+
+const char* kPlayerButtons[] = {"fire",   "aim",   "use",       "grenade",    "jump",          "sprint",
+                                "crouch", "prone", "lean-left", "lean-right", "toggle-camera", "pause"};
+
+void need(const Console::Args& a, size_t min, size_t max, const char* usage) {
+  if (a.size() < min || a.size() > max) throw ConsoleError{std::string("usage: ") + usage};
+}
+
+std::string fmtFloat(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+std::string boolText(bool b) { return b ? "true" : "false"; }
+
+// "T.FIELD" -> (T, FIELD), splitting at the last dot.
+std::pair<std::string, std::string> splitMember(const std::string& s) {
+  auto dot = s.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == s.size())
+    throw ConsoleError{"expected CLASS.MEMBER, got '" + s + "'"};
+  return {s.substr(0, dot), s.substr(dot + 1)};
+}
+
+const FieldInfo& requireField(const Component& c, const std::string& field) {
+  const ClassInfo* info = c.classInfo();
+  const FieldInfo* f = info ? info->findField(field) : nullptr;
+  if (!f) throw ConsoleError{"no field '" + field + "' on " + (info ? info->name : std::string("this component"))};
+  return *f;
+}
+
+const StaticFieldInfo& requireStatic(const std::string& member) {
+  auto [cls, field] = splitMember(member);
+  const ClassInfo* info = Reflection::find(cls);
+  if (!info) throw ConsoleError{"unknown class '" + cls + "'"};
+  const StaticFieldInfo* f = info->findStatic(field);
+  if (!f) throw ConsoleError{"no static field '" + field + "' on " + cls};
+  return *f;
+}
+
+Value parseOrFail(ValueType t, const std::string& text) {
+  auto v = parseValue(t, text);
+  if (!v) throw ConsoleError{"'" + text + "' is not a " + typeName(t)};
+  return *v;
+}
+
+}  // namespace
+
+struct ConsoleBuiltins {
+  static void install();
+};
+
+void Console::AddCommand(const std::string& name, Handler handler) { commands()[name] = std::move(handler); }
+
+Console::Console(std::ostream& out) : out_(out) {
+  ConsoleBuiltins::install();
+  sink_ = Log::AddSink([this](const std::string& line) {
+    unprinted_.push_back(line);
+    sinceClear_.push_back(line);
+  });
+}
+
+Console::~Console() { Log::RemoveSink(sink_); }
+
+std::vector<std::string> Console::tokenize(const std::string& line) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool inQuote = false, have = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (inQuote) {
+      if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+        cur += line[++i];
+      } else if (c == '"') {
+        inQuote = false;
+      } else {
+        cur += c;
+      }
+    } else if (c == '"') {
+      inQuote = have = true;
+    } else if (c == '#' && !have) {  // a comment starts a word; CLASS#N is not one
+      break;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      if (have) out.push_back(cur);
+      cur.clear();
+      have = false;
+    } else {
+      cur += c;
+      have = true;
+    }
+  }
+  if (inQuote) throw ConsoleError{"unterminated quote"};
+  if (have) out.push_back(cur);
+  return out;
+}
+
+int Console::run(std::istream& in) {
+  std::string line;
+  int lineNo = 0;
+  while (!quit_ && std::getline(in, line)) {
+    ++lineNo;
+    try {
+      execute(line);
+    } catch (const ExpectFailed& f) {
+      out_ << "expect failed (line " << lineNo << "): " << f.what << ", got " << f.got << std::endl;
+      return 1;
+    } catch (const ConsoleError& e) {
+      out_ << "error (line " << lineNo << "): " << e.message << std::endl;
+      return 2;
+    } catch (const std::exception& e) {
+      out_ << "error (line " << lineNo << "): " << e.what() << std::endl;
+      return 2;
+    }
+  }
+  return 0;
+}
+
+void Console::execute(const std::string& line) {
+  Args args = tokenize(line);
+  if (args.empty()) return;
+  std::string name = args[0];
+  if (name == "expect") {
+    if (args.size() < 2) throw ConsoleError{"usage: expect WHAT ..."};
+    name = "expect " + args[1];
+  }
+  auto it = commands().find(name);
+  if (it == commands().end()) throw ConsoleError{"unknown command '" + name + "'"};
+  it->second(*this, args);
+}
+
+GameObject* Console::findObject(const std::string& nameOrPath) const {
+  GameObject* found = nullptr;
+  if (nameOrPath.find('/') != std::string::npos) {
+    std::string rootName = nameOrPath.substr(0, nameOrPath.find('/'));
+    std::string rest = nameOrPath.substr(nameOrPath.find('/') + 1);
+    for (GameObject* r : Engine::get().roots()) {
+      if (r->destroyRequested() || r->name() != rootName) continue;
+      if (Transform* t = r->transform().Find(rest)) return &t->gameObject();
+    }
+    return nullptr;
+  }
+  Engine::get().forEachObject([&](GameObject& g) {
+    if (g.name() == nameOrPath) found = &g;
+    return found == nullptr;
+  });
+  return found;
+}
+
+GameObject& Console::requireObject(const std::string& nameOrPath) const {
+  GameObject* g = findObject(nameOrPath);
+  if (!g) throw ConsoleError{"no object '" + nameOrPath + "'"};
+  return *g;
+}
+
+Component& Console::resolveComponent(const std::string& target) const {
+  std::string cls = target;
+  GameObject* on = nullptr;
+  int nth = 0;
+  if (auto colon = target.rfind(':'); colon != std::string::npos) {
+    on = &requireObject(target.substr(0, colon));
+    cls = target.substr(colon + 1);
+  } else if (auto hash = target.rfind('#'); hash != std::string::npos) {
+    cls = target.substr(0, hash);
+    nth = parseInt(target.substr(hash + 1));
+    if (nth < 0) throw ConsoleError{"instance number must not be negative"};
+  }
+  const ClassInfo* info = Reflection::find(cls);
+  if (!info) throw ConsoleError{"unknown class '" + cls + "'"};
+  if (on) {
+    for (auto& c : on->components())
+      if (!c->destroyRequested() && info->isInstance(*c)) return *c;
+    throw ConsoleError{"object '" + on->name() + "' has no " + cls};
+  }
+  int seen = 0;
+  for (Component* c : Engine::get().allComponents(true))
+    if (info->isInstance(*c) && !c->destroyRequested() && seen++ == nth) return *c;
+  throw ConsoleError{nth ? "no " + cls + "#" + std::to_string(nth) + " in the scene" : "no " + cls + " in the scene"};
+}
+
+bool Console::parseBool(const std::string& s) {
+  if (s == "true") return true;
+  if (s == "false") return false;
+  throw ConsoleError{"expected true or false, got '" + s + "'"};
+}
+
+int Console::parseInt(const std::string& s) {
+  auto v = parseValue(ValueType::Int, s);
+  if (!v) throw ConsoleError{"expected an integer, got '" + s + "'"};
+  return std::get<int>(*v);
+}
+
+float Console::parseFloat(const std::string& s) {
+  auto v = parseValue(ValueType::Float, s);
+  if (!v || !std::isfinite(std::get<float>(*v))) throw ConsoleError{"expected a number, got '" + s + "'"};
+  return std::get<float>(*v);
+}
+
+void Console::runFrames(int count, float dt) {
+  for (int i = 0; i < count && !Engine::get().quitRequested(); ++i) Engine::get().frame(dt);
+}
+
+bool Console::sameValue(const std::string& expected, const std::string& actual) {
+  if (expected == actual) return true;
+  char* e1 = nullptr;
+  char* e2 = nullptr;
+  double a = std::strtod(expected.c_str(), &e1);
+  double b = std::strtod(actual.c_str(), &e2);
+  bool numbers = !expected.empty() && !actual.empty() && *e1 == '\0' && *e2 == '\0';
+  if (numbers) return std::fabs(a - b) <= 1e-4;
+  // Vectors: three numbers each.
+  std::istringstream ea(expected), eb(actual);
+  double x[3], y[3];
+  if ((ea >> x[0] >> x[1] >> x[2]) && (eb >> y[0] >> y[1] >> y[2])) {
+    std::string rest;
+    if ((ea >> rest) || (eb >> rest)) return false;
+    for (int i = 0; i < 3; ++i)
+      if (std::fabs(x[i] - y[i]) > 1e-4) return false;
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void ConsoleBuiltins::install() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  using A = Console::Args;
+
+  Console::AddCommand("prefs", [](Console& c, const A& a) {
+    need(a, 2, 5, "prefs clear | set KEY TYPE VALUE | get KEY | delete KEY");
+    const std::string& sub = a[1];
+    if (sub == "clear") {
+      Prefs::DeleteAll();
+    } else if (sub == "get") {
+      need(a, 3, 3, "prefs get KEY");
+      c.out() << Prefs::Describe(a[2]) << "\n";
+    } else if (sub == "delete") {
+      need(a, 3, 3, "prefs delete KEY");
+      Prefs::DeleteKey(a[2]);
+    } else if (sub == "set") {
+      need(a, 5, 5, "prefs set KEY int|float|string VALUE");
+      if (a[3] == "int") Prefs::SetInt(a[2], Console::parseInt(a[4]));
+      else if (a[3] == "float") Prefs::SetFloat(a[2], Console::parseFloat(a[4]));
+      else if (a[3] == "string") Prefs::SetString(a[2], a[4]);
+      else throw ConsoleError{"type must be int, float or string, got '" + a[3] + "'"};
+    } else {
+      throw ConsoleError{"unknown prefs command '" + sub + "'"};
+    }
+    Prefs::SaveIfChanged();
+  });
+
+  Console::AddCommand("scene", [](Console& c, const A& a) {
+    if (a.size() == 1) {
+      Scene s = SceneManager::GetActiveScene();
+      c.out() << (s.valid() ? s.name : std::string("none")) << " " << s.buildIndex << "\n";
+      return;
+    }
+    need(a, 3, 3, "scene load NAME|INDEX");
+    if (a[1] != "load") throw ConsoleError{"unknown scene command '" + a[1] + "'"};
+    bool isIndex = !a[2].empty() && a[2].find_first_not_of("0123456789-") == std::string::npos;
+    int index = isIndex ? Console::parseInt(a[2]) : SceneManager::indexOf(a[2]);
+    if (index < 0 || index >= SceneManager::sceneCount())
+      throw ConsoleError{"no scene '" + a[2] + "' in the build order"};
+    SceneManager::LoadScene(index);
+    c.runFrames(1, 1.0f / 60);
+  });
+
+  Console::AddCommand("frames", [](Console& c, const A& a) {
+    need(a, 2, 3, "frames N [DT]");
+    int n = Console::parseInt(a[1]);
+    float dt = a.size() > 2 ? Console::parseFloat(a[2]) : 1.0f / 60;
+    if (n < 0 || dt < 0) throw ConsoleError{"frame count and length must not be negative"};
+    c.runFrames(n, dt);
+  });
+
+  Console::AddCommand("seconds", [](Console& c, const A& a) {
+    need(a, 2, 3, "seconds S [DT]");
+    float s = Console::parseFloat(a[1]);
+    float dt = a.size() > 2 ? Console::parseFloat(a[2]) : 1.0f / 60;
+    if (s < 0 || dt <= 0) throw ConsoleError{"seconds must not be negative and DT must be positive"};
+    double end = Engine::get().clock.unscaledTime + s - 1e-9;
+    while (Engine::get().clock.unscaledTime < end && !Engine::get().quitRequested()) Engine::get().frame(dt);
+  });
+
+  Console::AddCommand("time", [](Console& c, const A& a) {
+    need(a, 1, 1, "time");
+    c.out() << "timeScale=" << fmtFloat(Time::timeScale()) << " time=" << fmtFloat(Time::time())
+            << " unscaledTime=" << fmtFloat(Time::unscaledTime()) << " frame=" << Time::frameCount() << "\n";
+  });
+
+  Console::AddCommand("find", [](Console& c, const A& a) {
+    need(a, 2, 2, "find OBJ");
+    GameObject* g = c.findObject(a[1]);
+    if (g)
+      c.out() << "found " << g->transform().path() << " active=" << boolText(g->activeInHierarchy()) << "\n";
+    else
+      c.out() << "not found\n";
+  });
+
+  Console::AddCommand("active", [](Console& c, const A& a) {
+    need(a, 2, 2, "active OBJ");
+    c.out() << boolText(c.requireObject(a[1]).activeInHierarchy()) << "\n";
+  });
+
+  Console::AddCommand("activate", [](Console& c, const A& a) {
+    need(a, 3, 3, "activate OBJ true|false");
+    c.requireObject(a[1]).SetActive(Console::parseBool(a[2]));
+  });
+
+  Console::AddCommand("key", [](Console&, const A& a) {
+    need(a, 2, 2, "key NAME");
+    int code = Input::KeyCodeFromName(a[1]);
+    if (code < 0) throw ConsoleError{"unknown key '" + a[1] + "'"};
+    Input::PressKey(code);
+  });
+
+  auto button = [](bool held) {
+    return [held](Console&, const A& a) {
+      need(a, 2, 2, held ? "press BUTTON" : "release BUTTON");
+      bool known = false;
+      for (const char* b : kPlayerButtons) known = known || a[1] == b;
+      if (!known)
+        throw ConsoleError{"unknown button '" + a[1] +
+                           "' (fire aim use grenade jump sprint crouch prone lean-left lean-right toggle-camera pause)"};
+      Input::SetButton(a[1], held);
+    };
+  };
+  Console::AddCommand("press", button(true));
+  Console::AddCommand("release", button(false));
+
+  Console::AddCommand("axis", [](Console&, const A& a) {
+    need(a, 3, 3, "axis NAME VALUE");
+    Input::SetAxis(a[1], Console::parseFloat(a[2]));
+  });
+
+  Console::AddCommand("get", [](Console& c, const A& a) {
+    need(a, 2, 2, "get T.FIELD");
+    auto [t, field] = splitMember(a[1]);
+    Component& comp = c.resolveComponent(t);
+    c.out() << formatValue(requireField(comp, field).get(comp)) << "\n";
+  });
+
+  Console::AddCommand("set", [](Console& c, const A& a) {
+    need(a, 3, 3, "set T.FIELD VALUE");
+    auto [t, field] = splitMember(a[1]);
+    Component& comp = c.resolveComponent(t);
+    const FieldInfo& f = requireField(comp, field);
+    f.set(comp, parseOrFail(f.type, a[2]));
+  });
+
+  Console::AddCommand("call", [](Console& c, const A& a) {
+    need(a, 2, 3, "call T.METHOD [ARG]");
+    auto [t, method] = splitMember(a[1]);
+    Component& comp = c.resolveComponent(t);
+    const ClassInfo* info = comp.classInfo();
+    const MethodInfo* m = nullptr;
+    Value arg;
+    if (a.size() == 2) {
+      m = info->findMethod(method, ValueType::None);
+    } else {
+      for (ValueType type : {ValueType::Int, ValueType::Float, ValueType::String}) {
+        const MethodInfo* cand = info->findMethod(method, type);
+        if (!cand) continue;
+        auto v = parseValue(type, a[2]);
+        if (v) {
+          m = cand;
+          arg = *v;
+          break;
+        }
+      }
+    }
+    if (!m) throw ConsoleError{"no method '" + method + "' on " + info->name + (a.size() == 2 ? " taking no argument" : " taking that argument")};
+    Value result = m->call(comp, arg);
+    if (m->result != ValueType::None) c.out() << formatValue(result) << "\n";
+  });
+
+  Console::AddCommand("static", [](Console& c, const A& a) {
+    need(a, 2, 3, "static CLASS.FIELD [VALUE]");
+    const StaticFieldInfo& f = requireStatic(a[1]);
+    if (a.size() == 3)
+      f.set(parseOrFail(f.type, a[2]));
+    else
+      c.out() << formatValue(f.get()) << "\n";
+  });
+
+  Console::AddCommand("log", [](Console& c, const A& a) {
+    need(a, 1, 2, "log | log clear");
+    if (a.size() == 2) {
+      if (a[1] != "clear") throw ConsoleError{"unknown log command '" + a[1] + "'"};
+      c.sinceClear_.clear();
+      return;
+    }
+    for (auto& l : c.unprinted_) c.out() << "| " << l << "\n";
+    c.unprinted_.clear();
+  });
+
+  Console::AddCommand("quit", [](Console& c, const A& a) {
+    need(a, 1, 1, "quit");
+    c.quit_ = true;
+  });
+
+  // Expectations.
+  Console::AddCommand("expect log", [](Console& c, const A& a) {
+    need(a, 3, 4, "expect log \"LINE\" [N]");
+    int n = 0;
+    for (auto& l : c.sinceClear_) n += l == a[2];
+    if (a.size() == 4) {
+      int want = Console::parseInt(a[3]);
+      if (n != want) throw ExpectFailed{"log \"" + a[2] + "\" " + std::to_string(want) + " times", std::to_string(n)};
+    } else if (n == 0) {
+      throw ExpectFailed{"log \"" + a[2] + "\"", "no such line"};
+    }
+  });
+  Console::AddCommand("expect nolog", [](Console& c, const A& a) {
+    need(a, 3, 3, "expect nolog \"LINE\"");
+    int n = 0;
+    for (auto& l : c.sinceClear_) n += l == a[2];
+    if (n) throw ExpectFailed{"no log \"" + a[2] + "\"", std::to_string(n) + " times"};
+  });
+  Console::AddCommand("expect pref", [](Console&, const A& a) {
+    need(a, 4, 4, "expect pref KEY VALUE|absent");
+    const std::string& key = a[2];
+    std::string got = Prefs::Describe(key);
+    if (a[3] == "absent") {
+      if (Prefs::HasKey(key)) throw ExpectFailed{"pref " + key + " absent", got};
+      return;
+    }
+    if (!Prefs::HasKey(key)) throw ExpectFailed{"pref " + key + " = " + a[3], "absent"};
+    std::string value = got.substr(key.size() + 3);
+    if (!Console::sameValue(a[3], value)) throw ExpectFailed{"pref " + key + " = " + a[3], value};
+  });
+  Console::AddCommand("expect active", [](Console& c, const A& a) {
+    need(a, 4, 4, "expect active OBJ true|false");
+    bool want = Console::parseBool(a[3]);
+    bool got = c.requireObject(a[2]).activeInHierarchy();
+    if (want != got) throw ExpectFailed{"active " + a[2] + " " + a[3], boolText(got)};
+  });
+  Console::AddCommand("expect own", [](Console& c, const A& a) {
+    need(a, 4, 4, "expect own OBJ true|false");
+    bool want = Console::parseBool(a[3]);
+    bool got = c.requireObject(a[2]).activeSelf();
+    if (want != got) throw ExpectFailed{"own " + a[2] + " " + a[3], boolText(got)};
+  });
+  Console::AddCommand("expect get", [](Console& c, const A& a) {
+    need(a, 4, 4, "expect get T.FIELD VALUE");
+    auto [t, field] = splitMember(a[2]);
+    Component& comp = c.resolveComponent(t);
+    std::string got = formatValue(requireField(comp, field).get(comp));
+    if (!Console::sameValue(a[3], got)) throw ExpectFailed{a[2] + " = " + a[3], got};
+  });
+  Console::AddCommand("expect static", [](Console&, const A& a) {
+    need(a, 4, 4, "expect static CLASS.FIELD VALUE");
+    std::string got = formatValue(requireStatic(a[2]).get());
+    if (!Console::sameValue(a[3], got)) throw ExpectFailed{a[2] + " = " + a[3], got};
+  });
+  Console::AddCommand("expect timescale", [](Console&, const A& a) {
+    need(a, 3, 3, "expect timescale VALUE");
+    std::string got = fmtFloat(Time::timeScale());
+    Console::parseFloat(a[2]);
+    if (!Console::sameValue(a[2], got)) throw ExpectFailed{"timescale " + a[2], got};
+  });
+  Console::AddCommand("expect scene", [](Console&, const A& a) {
+    need(a, 3, 3, "expect scene NAME");
+    Scene s = SceneManager::GetActiveScene();
+    std::string got = s.valid() ? s.name : "none";
+    if (got != a[2]) throw ExpectFailed{"scene " + a[2], got};
+  });
+  Console::AddCommand("expect count", [](Console&, const A& a) {
+    need(a, 4, 4, "expect count CLASS N");
+    const ClassInfo* info = Reflection::find(a[2]);
+    if (!info) throw ConsoleError{"unknown class '" + a[2] + "'"};
+    int want = Console::parseInt(a[3]);
+    int n = 0;
+    for (Component* comp : Engine::get().allComponents(true)) n += info->isInstance(*comp) && !comp->destroyRequested();
+    if (n != want) throw ExpectFailed{"count " + a[2] + " " + a[3], std::to_string(n)};
+  });
+  Console::AddCommand("expect quit", [](Console&, const A& a) {
+    need(a, 3, 3, "expect quit true|false");
+    bool want = Console::parseBool(a[2]);
+    bool got = Engine::get().quitRequested();
+    if (want != got) throw ExpectFailed{"quit " + a[2], boolText(got)};
+  });
+}
+
+}  // namespace sh

@@ -1,0 +1,169 @@
+#include <string>
+#include <vector>
+
+#include "engine/EngineFixture.h"
+#include "platform/engine/Reflection.h"
+
+using namespace sh;
+
+namespace {
+std::vector<std::string> calls;
+
+// Records its hooks as "NAME.Hook".
+class Recorder : public Component {
+ public:
+  std::string label = "r";
+  void Awake() override { calls.push_back(label + ".Awake"); }
+  void OnEnable() override { calls.push_back(label + ".OnEnable"); }
+  void Start() override { calls.push_back(label + ".Start"); }
+  void Update() override { calls.push_back(label + ".Update"); }
+  void FixedUpdate() override { calls.push_back(label + ".FixedUpdate"); }
+  void OnDisable() override { calls.push_back(label + ".OnDisable"); }
+  void OnDestroy() override { calls.push_back(label + ".OnDestroy"); }
+};
+class Early : public Recorder {};
+SH_REFLECT(Recorder) {}
+SH_REFLECT(Early) { cls.order(-10); }
+
+class LifecycleTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    calls.clear();
+  }
+};
+
+TEST_F(LifecycleTest, CreationAndEnableRunAtOnceStartBeforeFirstFrame) {
+  auto& g = GameObject::Create("a");
+  g.AddComponent<Recorder>();
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  frames(1, 0.01f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update"}));
+}
+
+TEST_F(LifecycleTest, ExecutionOrderSortsStartAndUpdateAcrossClasses) {
+  auto& g = GameObject::Create("a");
+  g.AddComponent<Recorder>().label = "late";
+  g.AddComponent<Early>().label = "early";
+  calls.clear();
+  frames(1, 0.01f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"early.Start", "late.Start", "early.Update", "late.Update"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivationAndDisablesOnDeactivation) {
+  auto& parent = GameObject::Create("p");
+  parent.SetActive(false);
+  auto& child = GameObject::Create("c", &parent.transform());
+  child.AddComponent<Recorder>();
+  frames(1);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(child.activeInHierarchy());
+  parent.SetActive(true);
+  frames(1, 0.001f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update"}));
+  calls.clear();
+  parent.SetActive(false);
+  frames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.OnDisable"}));
+}
+
+TEST_F(LifecycleTest, ConstructionDefersCreationUntilTheWholeCopyExists) {
+  Engine::get().beginConstruction();
+  auto& g = GameObject::Create("a");
+  g.AddComponent<Recorder>();
+  EXPECT_TRUE(calls.empty());
+  Engine::get().endConstruction();
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndHandlesReadAbsent) {
+  auto& g = GameObject::Create("a");
+  Ref<Recorder> r = &g.AddComponent<Recorder>();
+  Ref<GameObject> obj = &g;
+  frames(1);
+  Destroy(&g);
+  EXPECT_TRUE(r);  // still there until the frame ends
+  frames(1);
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(obj);
+  EXPECT_EQ(calls.back(), "r.OnDestroy");
+  EXPECT_EQ(GameObject::Find("a"), nullptr);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsOnGameTime) {
+  Ref<GameObject> obj = &GameObject::Create("a");
+  Destroy(obj.get(), 1.0f);
+  Time::setTimeScale(0);
+  seconds(2);
+  EXPECT_TRUE(obj);
+  Time::setTimeScale(1);
+  seconds(1.1f);
+  EXPECT_FALSE(obj);
+}
+
+TEST_F(LifecycleTest, SingleInstanceRulesAreOneLiners) {
+  static Ref<GameObject> first;
+  static Ref<GameObject> last;
+  first = nullptr;
+  auto make = [](const char* n) {
+    GameObject* g = &GameObject::Create(n);
+    if (!first) first = g;  // first live instance wins
+    last = g;               // last created wins
+    return g;
+  };
+  GameObject* a = make("a");
+  make("b");
+  EXPECT_EQ(first.get(), a);
+  EXPECT_EQ(last->name(), "b");
+  Destroy(a);
+  frames(1);
+  EXPECT_FALSE(first);
+  make("c");
+  EXPECT_EQ(first->name(), "c");
+}
+
+TEST_F(LifecycleTest, FindsByNameTagAndPath) {
+  auto& root = GameObject::Create("Canvas");
+  auto& dlg = GameObject::Create("PauseDialogue", &root.transform());
+  dlg.setTag("enem");
+  auto& off = GameObject::Create("Off");
+  off.setTag("enem");
+  off.SetActive(false);
+  EXPECT_EQ(GameObject::Find("PauseDialogue"), &dlg);
+  EXPECT_EQ(GameObject::Find("Off"), nullptr);  // only active objects
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("enem").size(), 1u);
+  EXPECT_EQ(root.transform().Find("PauseDialogue"), &dlg.transform());
+  EXPECT_EQ(dlg.transform().path(), "Canvas/PauseDialogue");
+}
+
+TEST(TransformTest, ParentingKeepsWorldPlacementOrLocalValues) {
+  Engine::reset();
+  auto& parent = GameObject::Create("p");
+  parent.transform().setPosition({10, 0, 0});
+  parent.transform().setRotation(euler(0, 90, 0));
+  auto& child = GameObject::Create("c");
+  child.transform().setPosition({10, 0, 5});
+  child.transform().SetParent(&parent.transform(), true);
+  EXPECT_TRUE(approxEqual(child.transform().position(), {10, 0, 5}));
+  EXPECT_NEAR(child.transform().localPosition().x, -5.0f, 1e-4);
+  auto& other = GameObject::Create("o");
+  other.transform().setLocalPosition({0, 0, 1});
+  other.transform().SetParent(&parent.transform(), false);
+  // Local (0,0,1) under a parent turned 90 degrees about y points along +x.
+  EXPECT_TRUE(glm::length(other.transform().position() - Vec3(11, 0, 0)) < 1e-4f);
+  EXPECT_TRUE(glm::length(parent.transform().forward() - vec::right) < 1e-5f);
+  Engine::reset();
+}
+
+TEST(MathTest, EulerRoundTripsInTheEngineOrder) {
+  for (Vec3 e : {Vec3(10, 20, 30), Vec3(80, 300, 5), Vec3(0, 180, 0), Vec3(350, 45, 270)}) {
+    Vec3 back = eulerAngles(euler(e));
+    EXPECT_LT(angle(euler(back), euler(e)), 0.01f) << toString(e) << " -> " << toString(back);
+  }
+  // z first, then x, then y: yaw 90 of a pitched-down forward.
+  Vec3 f = euler(30, 90, 0) * vec::forward;
+  EXPECT_GT(f.x, 0.8f);
+  EXPECT_LT(f.y, -0.4f);
+}
+
+}  // namespace

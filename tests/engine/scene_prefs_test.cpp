@@ -1,0 +1,122 @@
+#include <filesystem>
+#include <fstream>
+
+#include "engine/EngineFixture.h"
+#include "platform/engine/Console.h"
+
+using namespace sh;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SceneTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    SceneManager::ClearRegistry();
+    SceneManager::Register("First", [] { GameObject::Create("first thing"); });
+    SceneManager::Register("Second", [] { GameObject::Create("second thing"); });
+  }
+  void TearDown() override {
+    SceneManager::ClearRegistry();
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(SceneTest, LoadsAtEndOfFrameAndKeepsSurvivors) {
+  EXPECT_TRUE(SceneManager::LoadScene("First"));
+  EXPECT_FALSE(SceneManager::GetActiveScene().valid());
+  frames(1);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "First");
+  Ref<GameObject> keeper = &GameObject::Create("keeper");
+  DontDestroyOnLoad(*keeper);
+  Ref<GameObject> old = GameObject::Find("first thing");
+  SceneManager::LoadScene(1);
+  frames(1);
+  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
+  EXPECT_FALSE(old);
+  EXPECT_TRUE(keeper);
+  EXPECT_NE(GameObject::Find("second thing"), nullptr);
+}
+
+TEST_F(SceneTest, UnknownSceneIsRefusedWithALogLine) {
+  EXPECT_FALSE(SceneManager::LoadScene("Nowhere"));
+  EXPECT_FALSE(SceneManager::LoadScene(7));
+  EXPECT_EQ(log().count("Scene 'Nowhere' is not in the build order"), 1);
+  frames(1);
+  EXPECT_FALSE(SceneManager::GetActiveScene().valid());
+}
+
+class PrefsFileTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    dir_ = fs::temp_directory_path() / ("sh-prefs-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    path_ = (dir_ / "settings.json").string();
+  }
+  void TearDown() override {
+    Prefs::UseMemory();
+    fs::remove_all(dir_);
+    EngineTest::TearDown();
+  }
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(PrefsFileTest, ValuesRoundTripWithTheirTypes) {
+  Prefs::UseFile(path_);
+  Prefs::SetInt("Level", 3);
+  Prefs::SetFloat("MusicSensitivity", 0.25f);
+  Prefs::SetString("name", "a \"quoted\" text");
+  frames(1);  // saved at the end of a frame that changed a value
+  Prefs::UseFile(path_);
+  EXPECT_EQ(Prefs::GetInt("Level"), 3);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicSensitivity"), 0.25f);
+  EXPECT_EQ(Prefs::GetString("name"), "a \"quoted\" text");
+  // A key of another type reads as the default; absent keys read 0.
+  EXPECT_EQ(Prefs::GetInt("MusicSensitivity"), 0);
+  EXPECT_EQ(Prefs::GetFloat("Level", 7.0f), 7.0f);
+  EXPECT_EQ(Prefs::GetInt("Absent"), 0);
+  EXPECT_FALSE(Prefs::HasKey("Absent"));
+  EXPECT_EQ(Prefs::Describe("Level"), "Level = 3");
+  EXPECT_EQ(Prefs::Describe("Absent"), "Absent absent");
+  EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+}
+
+TEST_F(PrefsFileTest, DamagedFileIsMovedAsideLoggedAndNeverOverwritten) {
+  fs::create_directories(dir_);
+  for (const char* content : {"{ not json", "{\"values\": {\"Level\": {\"int\": \"three\"}}}", "[]"}) {
+    { std::ofstream(path_) << content; }
+    EXPECT_FALSE(Prefs::UseFile(path_)) << content;
+    EXPECT_EQ(Prefs::GetInt("Level"), 0);
+    Prefs::SetInt("Level", 1);
+    Prefs::Save();
+    // The damaged copy keeps its bytes.
+    bool found = false;
+    for (auto& e : fs::directory_iterator(dir_)) {
+      if (e.path().filename().string().find("damaged") == std::string::npos) continue;
+      std::ifstream in(e.path());
+      std::string got((std::istreambuf_iterator<char>(in)), {});
+      found = found || got == content;
+    }
+    EXPECT_TRUE(found) << content;
+  }
+  EXPECT_EQ(log().lines().size(), 3u);
+  EXPECT_NE(log().lines()[0].find("moved to"), std::string::npos);
+}
+
+TEST(ConsoleLanguageTest, TokenizesQuotesCommentsAndInstanceNumbers) {
+  EXPECT_EQ(Console::tokenize(R"(expect log "two words" 2 # trailing)"),
+            (std::vector<std::string>{"expect", "log", "two words", "2"}));
+  EXPECT_EQ(Console::tokenize("get LevelTriggers#1.levelvalue"),
+            (std::vector<std::string>{"get", "LevelTriggers#1.levelvalue"}));
+  EXPECT_EQ(Console::tokenize(R"(text "")"), (std::vector<std::string>{"text", ""}));
+  EXPECT_TRUE(Console::sameValue("1", "1.00001"));
+  EXPECT_FALSE(Console::sameValue("1", "1.001"));
+  EXPECT_TRUE(Console::sameValue("0 1 2", "0 1.00001 2"));
+  EXPECT_FALSE(Console::sameValue("abc", "abd"));
+}
+
+}  // namespace
