@@ -13,6 +13,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
+#include "platform/hooks.h"
 #include "scenes/GameScenes.h"
 
 namespace {
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   std::string dataDir = opt.dataDir.empty() ? sh::Prefs::DefaultDataDir() : opt.dataDir;
   sh::Prefs::UseFile(dataDir + "/settings.json");
   sh::RegisterGameScenes();
+  sh::InstallGameHooks();
 
   int status = 0;
   if (opt.mode == sh::Options::Mode::Console) {

@@ -1,0 +1,37 @@
+#pragma once
+// The kit's character damage component of an NPC character: hit points, damage from an attacker
+// or an explosion, and a death routine whose first step the game supplies.
+#include <functional>
+
+#include "platform/engine/Engine.h"
+
+namespace sh {
+
+class CharacterDamage : public Component {
+ public:
+  struct Hooks {
+    // At the beginning of the death routine, before the kit's own death steps.
+    std::function<void(CharacterDamage&)> deathBegin;
+  };
+  static Hooks hooks;
+
+  // Added by the game: NPC deaths counted since the last completion of an NPC-counter level, and
+  // the first live component.
+  static int Soldierdie;
+  static Ref<CharacterDamage> instance;
+  bool trig = false;  // this character's death has been counted
+
+  float hitPoints = 100.0f;
+  float lastHitTime = -1.0f;
+  bool dead = false;
+
+  void Awake() override;
+  void ApplyDamage(float damage, Transform* attacker = nullptr, bool explosion = false);
+  // Runs the death routine (again, if asked twice).
+  void Die();
+
+ protected:
+  Routine DeathRoutine();
+};
+
+}  // namespace sh
