@@ -75,6 +75,13 @@ float signedAngle(const Vec3& from, const Vec3& to, const Vec3& axis);
 Vec3 rotateTowards(const Vec3& current, const Vec3& target, float maxRadians, float maxMagnitude);
 Vec3 projectOnPlane(const Vec3& v, const Vec3& normal);
 
+// A half line: origin and unit direction.
+struct Ray {
+  Vec3 origin{0};
+  Vec3 direction{0, 0, 1};
+  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 std::string toString(const Vec3& v);  // "X Y Z"
 
 }  // namespace sh

@@ -125,8 +125,35 @@ class ClassBuilder {
     return *this;
   }
 
+  // A field read and written through accessors, so that the setter's rules (ranges, handlers) hold.
+  template <class G, class S>
+  ClassBuilder& property(const std::string& name, G (T::*getter)() const, void (T::*setter)(S)) {
+    using F = std::remove_cvref_t<G>;
+    static_assert(std::is_same_v<F, std::remove_cvref_t<S>>, "getter and setter disagree on the type");
+    info_.fields.push_back({name, valueTypeOf<F>(), [getter](Component& c) { return Value(F((static_cast<T&>(c).*getter)())); },
+                            [setter](Component& c, const Value& v) { (static_cast<T&>(c).*setter)(std::get<F>(v)); }});
+    return *this;
+  }
+
+  template <class G, class S>
+  ClassBuilder& staticProperty(const std::string& name, G (*getter)(), void (*setter)(S)) {
+    using F = std::remove_cvref_t<G>;
+    static_assert(std::is_same_v<F, std::remove_cvref_t<S>>, "getter and setter disagree on the type");
+    info_.statics.push_back({name, valueTypeOf<F>(), [getter] { return Value(F(getter())); },
+                             [setter](const Value& v) { setter(std::get<F>(v)); }});
+    return *this;
+  }
+
   template <class R>
   ClassBuilder& method(const std::string& name, R (T::*fn)()) {
+    info_.methods.push_back({name, ValueType::None, valueTypeOf<R>(), [fn](Component& c, const Value&) {
+                               return invoke<R>([&] { return (static_cast<T&>(c).*fn)(); });
+                             }});
+    return *this;
+  }
+
+  template <class R>
+  ClassBuilder& method(const std::string& name, R (T::*fn)() const) {
     info_.methods.push_back({name, ValueType::None, valueTypeOf<R>(), [fn](Component& c, const Value&) {
                                return invoke<R>([&] { return (static_cast<T&>(c).*fn)(); });
                              }});

@@ -1,0 +1,92 @@
+#include "platform/engine/audio/AudioClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+namespace sh {
+
+AudioClipRef AudioClip::Create(const std::string& name, float length) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = name;
+  clip->length = std::isfinite(length) && length > 0 ? length : 0.0f;
+  return clip;
+}
+
+namespace {
+constexpr float kTau = 6.2831853f;
+
+// Small deterministic noise source: the same clip must sound the same in every run.
+struct Noise {
+  uint32_t state = 0x2545F491u;
+  float next() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
+  }
+};
+
+std::shared_ptr<AudioClip> render(const std::string& name, float seconds,
+                                  const std::function<float(float t, Noise&)>& wave) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = name;
+  clip->frequency = ProceduralSound::kFrequency;
+  int n = static_cast<int>(seconds * clip->frequency);
+  clip->samples.resize(n);
+  Noise noise;
+  for (int i = 0; i < n; ++i)
+    clip->samples[i] = std::clamp(wave(static_cast<float>(i) / clip->frequency, noise), -1.0f, 1.0f);
+  clip->length = static_cast<float>(n) / clip->frequency;
+  return clip;
+}
+
+float decay(float t, float rate) { return std::exp(-t * rate); }
+}  // namespace
+
+const std::vector<std::string>& ProceduralSound::kinds() {
+  static const std::vector<std::string> k{"click", "shot", "footstep", "voice", "splash", "pickup", "music"};
+  return k;
+}
+
+AudioClipRef ProceduralSound::Make(const std::string& kind) {
+  if (kind == "click")
+    return render(kind, 0.05f, [](float t, Noise&) { return 0.6f * std::sin(kTau * 1800 * t) * decay(t, 90); });
+  if (kind == "shot")
+    return render(kind, 0.45f, [](float t, Noise& n) {
+      return 0.9f * n.next() * decay(t, 12) + 0.5f * std::sin(kTau * 70 * t) * decay(t, 8);
+    });
+  if (kind == "footstep")
+    return render(kind, 0.12f, [](float t, Noise& n) {
+      return 0.5f * n.next() * decay(t, 40) + 0.3f * std::sin(kTau * 110 * t) * decay(t, 30);
+    });
+  if (kind == "voice")
+    return render(kind, 0.25f, [](float t, Noise&) {
+      float f = 220 + 80 * std::sin(kTau * 6 * t);  // a wobbling vowel-like tone
+      float env = std::min(1.0f, t * 40) * decay(t, 6);
+      return 0.5f * env * (std::sin(kTau * f * t) + 0.3f * std::sin(kTau * 2 * f * t));
+    });
+  if (kind == "splash")
+    return render(kind, 0.7f, [](float t, Noise& n) {
+      return 0.7f * n.next() * std::min(1.0f, t * 30) * decay(t, 5) * (0.6f + 0.4f * std::sin(kTau * 9 * t));
+    });
+  if (kind == "pickup")
+    return render(kind, 0.3f, [](float t, Noise&) {
+      float f = t < 0.1f ? 880.0f : (t < 0.2f ? 1175.0f : 1568.0f);  // a rising three-note chime
+      return 0.45f * std::sin(kTau * f * t) * decay(std::fmod(t, 0.1f), 12);
+    });
+  if (kind == "music")
+    // Four bars of a plain bass and pad pattern at 100 beats per minute; loops seamlessly.
+    return render(kind, 9.6f, [](float t, Noise&) {
+      static const float roots[4] = {110.0f, 130.81f, 98.0f, 123.47f};
+      float beat = t / 0.6f;
+      int bar = static_cast<int>(beat / 4) % 4;
+      float inBeat = beat - std::floor(beat);
+      float root = roots[bar];
+      float bass = 0.35f * std::sin(kTau * root * t) * decay(inBeat * 0.6f, 5);
+      float pad = 0.08f * (std::sin(kTau * root * 2 * t) + std::sin(kTau * root * 3 * t) + std::sin(kTau * root * 2.5f * t));
+      return bass + pad;
+    });
+  return nullptr;
+}
+
+}  // namespace sh

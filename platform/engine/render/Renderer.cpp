@@ -1,0 +1,41 @@
+#include "platform/engine/render/Renderer.h"
+
+#include <cmath>
+
+#include "platform/engine/Reflection.h"
+
+namespace sh {
+
+namespace {
+bool finite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+}  // namespace
+
+void Material::SetTextureOffset(const std::string& property, const Vec2& offset) {
+  if (finite(offset)) textures_[property].offset = offset;
+}
+
+Vec2 Material::GetTextureOffset(const std::string& property) const {
+  auto it = textures_.find(property);
+  return it == textures_.end() ? Vec2(0, 0) : it->second.offset;
+}
+
+void Material::SetTextureScale(const std::string& property, const Vec2& scale) {
+  if (finite(scale)) textures_[property].scale = scale;
+}
+
+Vec2 Material::GetTextureScale(const std::string& property) const {
+  auto it = textures_.find(property);
+  return it == textures_.end() ? Vec2(1, 1) : it->second.scale;
+}
+
+SH_REFLECT(Renderer) {
+  cls.field("receiveShadows", &Renderer::receiveShadows);
+  cls.method("drawsSurface", &Renderer::drawsSurface);
+}
+
+SH_REFLECT(MeshRenderer) {
+  cls.base<Renderer>();
+  cls.field("size", &MeshRenderer::size);
+}
+
+}  // namespace sh
