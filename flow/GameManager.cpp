@@ -1,0 +1,168 @@
+#include "flow/GameManager.h"
+
+#include "ads/AdsManager.h"
+#include "flow/SettingsKeys.h"
+#include "flow/pause.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "platform/kit/PlayerCharacter.h"
+
+namespace sh {
+
+Ref<GameManager> GameManager::Instance;
+Ref<GameObject> GameManager::plyr;
+
+namespace {
+// The per-level arrays hold an entry for every level with content; a stored index without one
+// (a bad value in the store, a level not built yet) switches nothing on.
+void activateEntry(const std::vector<Ref<GameObject>>& entries, int index) {
+  if (index < 0 || index >= static_cast<int>(entries.size())) return;
+  if (const Ref<GameObject>& e = entries[static_cast<size_t>(index)]) e->SetActive(true);
+}
+
+void deactivateAll(const std::vector<Ref<GameObject>>& entries) {
+  for (const Ref<GameObject>& e : entries)
+    if (e) e->SetActive(false);
+}
+}  // namespace
+
+void GameManager::Awake() {
+  if (!Instance) Instance = this;
+  falseDialague();
+}
+
+void GameManager::Start() {
+  Startpanel();
+  SpawnPlayer();
+  SetTimerValue();
+  UnLockWeapon();
+}
+
+void GameManager::falseDialague() {
+  PauseDialogue->SetActive(false);
+  LevelCompleteDialogue->SetActive(false);
+  gameOverDialogue->SetActive(false);
+  LastLevelComplete->SetActive(false);
+}
+
+void GameManager::Startpanel() {
+  levelValue = Prefs::GetInt(keys::Level);
+  if (levelValue == 0) {
+    Time::setTimeScale(0.0f);
+    Startingpanel->SetActive(true);
+  }
+}
+
+void GameManager::SpawnPlayer() {
+  levelValue = Prefs::GetInt(keys::Level);
+  deactivateAll(levels);
+  deactivateAll(WaterAnimal);
+  deactivateAll(pickUp);
+  if (levelValue < 0 || levelValue >= static_cast<int>(levels.size()) || !levels[static_cast<size_t>(levelValue)])
+    Log::Write("Level " + std::to_string(levelValue) + " has no content");
+  activateEntry(levels, levelValue);
+  activateEntry(WaterAnimal, levelValue);
+  activateEntry(pickUp, levelValue);
+  Player->transform().setPosition(PlayerSpawnPos.at(0)->position());
+}
+
+void GameManager::SetTimerValue() {
+  if (levelValue >= 0 && levelValue <= 9) timervalue = kTimerValues[levelValue];
+}
+
+void GameManager::UnLockWeapon() {
+  deactivateAll(weapons);
+  unlockLevelWeapon = Prefs::GetInt(keys::UnlockWeapon);
+  // Weapons past the end of the array do not exist; a value beyond it opens every weapon.
+  for (int i = 0; i <= unlockLevelWeapon && i < static_cast<int>(weapons.size()); ++i)
+    activateEntry(weapons, i);
+}
+
+void GameManager::StartGame() {
+  Time::setTimeScale(1.0f);
+  Startingpanel->SetActive(false);
+}
+
+void GameManager::ClickEvents(int name) {
+  switch (name) {
+    case 0:
+      Time::setTimeScale(0.0f);
+      PauseDialogue->SetActive(true);
+      break;
+    case 1:
+      Time::setTimeScale(1.0f);
+      PauseDialogue->SetActive(false);
+      pause::istru = false;
+      break;
+    case 2:
+      Time::setTimeScale(1.0f);
+      SceneManager::LoadScene("GamePlay");
+      break;
+    case 3:
+      Time::setTimeScale(1.0f);
+      SceneManager::LoadScene("MainMenu");
+      break;
+    case 4:
+      // Time stays as the dialog left it; the menu's level selection starts it again.
+      Prefs::SetInt(keys::Level, Prefs::GetInt(keys::Level) + 1);
+      Prefs::SetInt(keys::Next, 1);
+      SceneManager::LoadScene("MainMenu");
+      break;
+    case 5:
+      break;
+    case 6:
+      Time::setTimeScale(1.0f);
+      Prefs::SetInt(keys::Level, Prefs::GetInt(keys::Level) + 1);
+      SceneManager::LoadScene("GamePlay");
+      break;
+    default:
+      break;
+  }
+}
+
+void GameManager::PlayerPauseInput(PlayerCharacter& player) {
+  if (Time::timeScale() > 0.0f) {
+    if (Instance) Instance->PauseDialogue->SetActive(true);
+    player.paused = true;
+    player.savedTimeScale = Time::timeScale();
+    AdsManager::Instance().ShowInterstitial(4);
+    Time::setTimeScale(0.0f);
+  } else {
+    // Whoever stopped time (this pause, a completion, a time-out), the pause input starts it
+    // again; the dialog on screen stays.
+    Log::Write("pausedfalse");
+    player.paused = false;
+    Time::setTimeScale(player.savedTimeScale);
+  }
+}
+
+void GameManager::PlayerResume(PlayerCharacter& player) {
+  if (Instance) Instance->PauseDialogue->SetActive(false);
+  player.paused = false;
+  Time::setTimeScale(player.savedTimeScale);
+}
+
+void GameManager::PlayerDeath(PlayerCharacter& player) {
+  if (Instance) Instance->gameOverDialogue->SetActive(true);
+  player.paused = true;
+  player.savedTimeScale = Time::timeScale();
+  AdsManager::Instance().ShowInterstitial();
+  Time::setTimeScale(0.0f);
+}
+
+SH_REFLECT(GameManager) {
+  cls.order(-100);  // the countdown reads timervalue at its own start
+  cls.field("timervalue", &GameManager::timervalue);
+  cls.method("falseDialague", &GameManager::falseDialague);
+  cls.method("Startpanel", &GameManager::Startpanel);
+  cls.method("SpawnPlayer", &GameManager::SpawnPlayer);
+  cls.method("SetTimerValue", &GameManager::SetTimerValue);
+  cls.method("UnLockWeapon", &GameManager::UnLockWeapon);
+  cls.method("StartGame", &GameManager::StartGame);
+  cls.method("ClickEvents", &GameManager::ClickEvents);
+}
+
+}  // namespace sh

@@ -1,0 +1,110 @@
+#include "scenes/GamePlayScene.h"
+
+#include <cmath>
+#include <string>
+
+#include "flow/GameManager.h"
+#include "platform/animals/Animal.h"
+#include "platform/engine/Engine.h"
+#include "platform/kit/PlayerCharacter.h"
+#include "scenes/LevelContent.h"
+
+namespace sh {
+namespace {
+
+GameObject& child(GameObject& parent, const std::string& name) { return GameObject::Create(name, &parent.transform()); }
+
+GameObject& box(GameObject& parent, const std::string& name, const ContentBox& b) {
+  GameObject& g = child(parent, name);
+  g.transform().setPosition(b.centre);
+  g.transform().setLocalScale(b.size);
+  return g;
+}
+
+GameObject& makeAnimal(const std::string& kind, Transform* parent) {
+  GameObject& g = GameObject::Create(kind, parent);
+  g.setTag("Flesh");
+  Animal& a = g.AddComponent<Animal>();
+  a.objectsTag = "Flesh";
+  a.aiTag = kind;
+  a.displayName = kind;
+  a.startHitPoints = a.hitPoints = AnimalHitPoints(kind);
+  return g;
+}
+
+void placeGroup(const AnimalGroup& group, GameObject& parent) {
+  for (int k = 0; k < group.count; ++k) {
+    float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(group.count);
+    GameObject& g = makeAnimal(group.kind, &parent.transform());
+    g.transform().setPosition(group.centre + Vec3(std::sin(a) * group.radius, 0.0f, std::cos(a) * group.radius));
+    g.transform().setRotation(euler(0.0f, static_cast<float>(k) * 47.0f, 0.0f));
+  }
+}
+
+GameObject& makePlayer(GameManager& manager) {
+  GameObject& player = GameObject::Create("Player");
+  player.setTag("Player");
+  player.AddComponent<PlayerCharacter>();
+  GameObject& weaponRoot = child(player, "Weapons");
+  for (int i = 0; i < 5; ++i) {
+    GameObject& w = child(weaponRoot, "weapons" + std::to_string(i));
+    w.SetActive(false);
+    manager.weapons.push_back(&w);
+  }
+  return player;
+}
+
+void buildLevel(int index, const LevelContent& content, GameManager& manager) {
+  GameObject& root = GameObject::Create("levels" + std::to_string(index));
+  root.SetActive(false);  // the manager switches on the stored level's root only
+  manager.levels.push_back(&root);
+
+  GameObject& ground = child(root, "Ground");
+  for (const ContentBox& b : content.ground) box(ground, "GroundPiece", b);
+  GameObject& cover = child(root, "Cover");
+  for (const ContentBox& b : content.cover) box(cover, "CoverPiece", b);
+  if (content.water) box(root, "Water", *content.water);
+  GameObject& animals = child(root, "Animals");
+  for (const AnimalGroup& group : content.animals) placeGroup(group, animals);
+
+  GameObject& water = GameObject::Create("WaterAnimal" + std::to_string(index));
+  water.SetActive(false);
+  manager.WaterAnimal.push_back(&water);
+  for (const AnimalGroup& group : content.waterAnimals) placeGroup(group, water);
+
+  GameObject& pickups = GameObject::Create("pickUp" + std::to_string(index));
+  pickups.SetActive(false);
+  manager.pickUp.push_back(&pickups);
+  for (const Vec3& p : content.pickups) {
+    GameObject& cash = child(pickups, "Cash");
+    cash.setTag("pickup");
+    cash.transform().setPosition(p);
+  }
+}
+
+}  // namespace
+
+void BuildGamePlayScene() {
+  GameObject& managerObject = GameObject::Create("GameManager");
+  GameManager& manager = managerObject.AddComponent<GameManager>();
+
+  GameObject& spawn = GameObject::Create("PlayerSpawnPos0");
+  spawn.transform().setPosition({0.0f, 1.0f, 0.0f});
+  manager.PlayerSpawnPos.push_back(&spawn.transform());
+  manager.Player = &makePlayer(manager);
+
+  GameObject& canvas = GameObject::Create("Canvas");
+  manager.TouchControlsPanel = &child(canvas, "TouchControlsPanel");
+  child(canvas, "HUD");
+  manager.PauseDialogue = &child(canvas, "PauseDialogue");
+  manager.LevelCompleteDialogue = &child(canvas, "LevelCompleteDialogue");
+  manager.gameOverDialogue = &child(canvas, "gameOverDialogue");
+  manager.LastLevelComplete = &child(canvas, "LastLevelComplete");
+  manager.Startingpanel = &child(canvas, "Startingpanel");
+  manager.Startingpanel->SetActive(false);  // shown by the manager on level 0 only
+
+  const auto& table = LevelContentTable();
+  for (int i = 0; i < kLevelCount; ++i) buildLevel(i, table[static_cast<size_t>(i)], manager);
+}
+
+}  // namespace sh

@@ -1,0 +1,221 @@
+#include "flow/GameManager.h"
+
+#include "flow/FlowFixture.h"
+#include "flow/pause.h"
+#include "platform/kit/PlayerCharacter.h"
+
+using namespace sh;
+
+namespace {
+GameManager& manager() { return *GameManager::Instance; }
+
+void pressPause() {
+  Input::SetButton("pause", true);
+  Engine::get().frame(1.0f / 60);
+  Input::SetButton("pause", false);
+  Engine::get().frame(1.0f / 60);
+}
+
+int activeCount(const std::vector<Ref<GameObject>>& entries) {
+  int n = 0;
+  for (auto& e : entries) n += e && e->activeSelf();
+  return n;
+}
+}  // namespace
+
+class GameManagerTest : public FlowTest {};
+
+TEST_F(GameManagerTest, AbsentLevelPlaysLevelZeroBehindTheStartingPanel) {
+  playLevel(std::nullopt);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_TRUE(active("Startingpanel"));
+  EXPECT_FLOAT_EQ(manager().timervalue, 180.0f);
+  EXPECT_TRUE(active("levels0") && active("WaterAnimal0") && active("pickUp0"));
+  EXPECT_EQ(activeCount(manager().levels), 1);
+  EXPECT_EQ(manager().Player->transform().position(), manager().PlayerSpawnPos[0]->position());
+  for (const char* dialog : {"PauseDialogue", "LevelCompleteDialogue", "gameOverDialogue", "LastLevelComplete"})
+    EXPECT_FALSE(active(dialog)) << dialog;
+
+  manager().StartGame();
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_FALSE(active("Startingpanel"));
+}
+
+TEST_F(GameManagerTest, StoredLevelSwitchesOnOnlyItsOwnContentAndCountdown) {
+  playLevel(3);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_FALSE(active("Startingpanel"));
+  EXPECT_FLOAT_EQ(manager().timervalue, 220.0f);
+  for (auto* array : {&manager().levels, &manager().WaterAnimal, &manager().pickUp}) {
+    EXPECT_EQ(activeCount(*array), 1);
+    EXPECT_TRUE((*array)[3]->activeSelf());
+  }
+  EXPECT_EQ(log().count("Level 3 has no content"), 0);
+}
+
+TEST_F(GameManagerTest, LevelWithoutContentSwitchesNothingOnAndStaysPlayable) {
+  for (int level : {-1, 10, 11, 1000000}) {
+    SCOPED_TRACE(level);
+    log_->clear();
+    playLevel(level);
+    EXPECT_EQ(activeCount(manager().levels) + activeCount(manager().WaterAnimal) + activeCount(manager().pickUp), 0);
+    EXPECT_EQ(log().count("Level " + std::to_string(level) + " has no content"), 1);
+    EXPECT_FLOAT_EQ(manager().timervalue, 180.0f);  // the scene's value
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    manager().ClickEvents(0);
+    EXPECT_TRUE(active("PauseDialogue"));
+    manager().ClickEvents(1);
+    EXPECT_FALSE(active("PauseDialogue"));
+  }
+}
+
+TEST_F(GameManagerTest, UnlockedWeaponsAreActiveUpToTheStoredIndex) {
+  struct Case {
+    int stored;
+    int active;
+  };
+  for (Case c : {Case{-1, 0}, Case{0, 1}, Case{2, 3}, Case{4, 5}, Case{10, 5}, Case{1000000, 5}}) {
+    SCOPED_TRACE(c.stored);
+    Prefs::SetInt("UnlockWeapon", c.stored);
+    playLevel(1);
+    EXPECT_EQ(activeCount(manager().weapons), c.active);
+    for (int i = 0; i < c.active; ++i) EXPECT_TRUE(manager().weapons[static_cast<size_t>(i)]->activeSelf());
+  }
+  // A pickup stores a new value and asks again.
+  Prefs::SetInt("UnlockWeapon", 1);
+  manager().UnLockWeapon();
+  EXPECT_EQ(activeCount(manager().weapons), 2);
+}
+
+TEST_F(GameManagerTest, DialogButtons) {
+  SceneManager::Register("MainMenu", [] { GameObject::Create("Menu"); });
+  playLevel(2);
+
+  manager().ClickEvents(0);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_TRUE(active("PauseDialogue"));
+  pause::istru = true;
+  manager().ClickEvents(1);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_FALSE(active("PauseDialogue"));
+  EXPECT_FALSE(pause::istru);
+
+  // 5 and unknown numbers change nothing.
+  Time::setTimeScale(0.0f);
+  for (int n : {5, 7, -1}) manager().ClickEvents(n);
+  frames(1);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "GamePlay");
+  EXPECT_EQ(Prefs::GetInt("Level"), 2);
+  EXPECT_FALSE(Prefs::HasKey("Next"));
+
+  // 6: the next level at once.
+  manager().ClickEvents(6);
+  frames(2);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_EQ(Prefs::GetInt("Level"), 3);
+  EXPECT_FLOAT_EQ(manager().timervalue, 220.0f);
+  EXPECT_TRUE(active("levels3"));
+
+  // 2: the same level again.
+  Time::setTimeScale(0.0f);
+  manager().ClickEvents(2);
+  frames(2);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_EQ(Prefs::GetInt("Level"), 3);
+  EXPECT_TRUE(active("levels3"));
+
+  // 4 after a completion: the next level chosen in the menu's level selection; time stays stopped.
+  Time::setTimeScale(0.0f);
+  manager().ClickEvents(4);
+  frames(1);
+  EXPECT_EQ(Prefs::GetInt("Level"), 4);
+  EXPECT_EQ(Prefs::GetInt("Next"), 1);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "MainMenu");
+}
+
+TEST_F(GameManagerTest, MenuButtonLoadsTheMainMenuWithTimeRunning) {
+  SceneManager::Register("MainMenu", [] { GameObject::Create("Menu"); });
+  playLevel(5);
+  Time::setTimeScale(0.0f);
+  manager().ClickEvents(3);
+  frames(1);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "MainMenu");
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(GameManagerTest, PauseInputPressedTwicePausesThenRestoresTheSavedTimeScale) {
+  playLevel(1);
+  PlayerCharacter& player = *PlayerCharacter::instance;
+  pressPause();
+  EXPECT_TRUE(active("PauseDialogue"));
+  EXPECT_TRUE(player.paused);
+  EXPECT_FLOAT_EQ(player.savedTimeScale, 1.0f);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_EQ(adRequests("interstitial network=4"), 1);
+
+  pressPause();
+  EXPECT_EQ(log().count("pausedfalse"), 1);
+  EXPECT_FALSE(player.paused);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_TRUE(active("PauseDialogue"));  // left on screen
+  EXPECT_EQ(adRequests("interstitial network=4"), 1);
+}
+
+TEST_F(GameManagerTest, PauseInputUnderAStoppingDialogRunsTimeAgainAtTheSavedScale) {
+  playLevel(1);
+  PlayerCharacter& player = *PlayerCharacter::instance;
+  player.savedTimeScale = 0.5f;
+  manager().gameOverDialogue->SetActive(true);
+  Time::setTimeScale(0.0f);
+  pressPause();
+  EXPECT_EQ(Time::timeScale(), 0.5f);
+  EXPECT_TRUE(active("gameOverDialogue"));
+  EXPECT_FALSE(active("PauseDialogue"));
+  EXPECT_EQ(adRequests("interstitial network=4"), 0);
+}
+
+TEST_F(GameManagerTest, PauseInputIsIgnoredWhileTheKitMenuIsDisplayed) {
+  playLevel(1);
+  PlayerCharacter::instance->menuDisplayed = true;
+  pressPause();
+  EXPECT_FALSE(active("PauseDialogue"));
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(GameManagerTest, ResumeHidesThePauseDialogAndRestoresTime) {
+  playLevel(1);
+  PlayerCharacter& player = *PlayerCharacter::instance;
+  pressPause();
+  player.Resume();
+  EXPECT_FALSE(active("PauseDialogue"));
+  EXPECT_FALSE(player.paused);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(GameManagerTest, PlayerDeathOpensGameOverWithAnInterstitialAndStopsTime) {
+  playLevel(1);
+  PlayerCharacter& player = *PlayerCharacter::instance;
+  player.ApplyDamage(150.0f);
+  frames(1);
+  EXPECT_TRUE(active("gameOverDialogue"));
+  EXPECT_TRUE(player.paused);
+  EXPECT_FLOAT_EQ(player.savedTimeScale, 1.0f);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_EQ(adRequests("interstitial"), 1);
+}
+
+TEST_F(GameManagerTest, FirstLiveManagerStaysTheInstance) {
+  playLevel(1);
+  GameManager* first = GameManager::Instance.get();
+  GameObject& extra = GameObject::Create("Extra");
+  Engine::get().beginConstruction();
+  GameManager& second = extra.AddComponent<GameManager>();
+  second.PauseDialogue = first->PauseDialogue;
+  second.LevelCompleteDialogue = first->LevelCompleteDialogue;
+  second.gameOverDialogue = first->gameOverDialogue;
+  second.LastLevelComplete = first->LastLevelComplete;
+  Engine::get().endConstruction();
+  EXPECT_EQ(GameManager::Instance.get(), first);
+}
