@@ -1,6 +1,8 @@
 #include "platform/hooks.h"
 
 #include "flow/GameManager.h"
+#include "flow/LevelTrigger.h"
+#include "flow/LevelTriggers.h"
 #include "platform/animals/Animal.h"
 #include "platform/kit/CharacterDamage.h"
 #include "platform/kit/PlayerCharacter.h"
@@ -13,13 +15,15 @@ namespace sh {
 // | player resume operation               | GameManager::PlayerResume                    |
 // | player death routine                  | GameManager::PlayerDeath                     |
 // | player use input on an aimed object   | (NPC commands)                               |
-// | character-damage death routine        | (NPC counter)                                |
-// | animal start / death handling         | (animal counter, lion spawner)               |
+// | character-damage death routine        | LevelTrigger::CharacterDeath                 |
+// | animal death handling                 | LevelTriggers::AnimalDeath (counter, lions)  |
 void InstallGameHooks() {
   RemoveGameHooks();
   PlayerCharacter::hooks.pauseInput = &GameManager::PlayerPauseInput;
   PlayerCharacter::hooks.resume = &GameManager::PlayerResume;
   PlayerCharacter::hooks.death = &GameManager::PlayerDeath;
+  CharacterDamage::hooks.deathBegin = &LevelTrigger::CharacterDeath;
+  Animal::hooks.death = &LevelTriggers::AnimalDeath;
 }
 
 void RemoveGameHooks() {

@@ -4,6 +4,11 @@
 #include <string>
 
 #include "flow/GameManager.h"
+#include "flow/LevelTrigger.h"
+#include "flow/LevelTriggers.h"
+#include "flow/Timer.h"
+#include "flow/helathbar.h"
+#include "npc/instantiateLion.h"
 #include "platform/animals/Animal.h"
 #include "platform/engine/Engine.h"
 #include "platform/kit/PlayerCharacter.h"
@@ -41,6 +46,48 @@ void placeGroup(const AnimalGroup& group, GameObject& parent) {
   }
 }
 
+// Point k of n on the ring, facing its centre.
+void ringPlacement(const SpawnRing& ring, int k, Vec3& position, Quat& rotation) {
+  float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(std::max(ring.count, 1));
+  position = ring.centre + Vec3(std::sin(a) * ring.radius, 0.0f, std::cos(a) * ring.radius);
+  rotation = lookRotation(ring.centre - position);
+}
+
+GameObject& label(GameObject& parent, const std::string& name, Ref<TextLabel>& field) {
+  GameObject& g = child(parent, name);
+  field = &g.AddComponent<TextLabel>();
+  return g;
+}
+
+void buildObjectives(const LevelContent& content, GameObject& root) {
+  GameObject& counter = child(root, "AnimalCounter");
+  label(counter, "totaltext", counter.AddComponent<LevelTriggers>().totaltext);
+
+  GameObject& spawner = child(root, "LionSpawner");
+  instantiateLion& lions = spawner.AddComponent<instantiateLion>();
+  lions.LionPrefab = Prefab("Lion", []() -> GameObject& { return makeAnimal("Lion", nullptr); });
+  lions.waitTime = content.lionWaitTime;
+  for (int k = 0; k < content.lionSpawns.count; ++k) {
+    Vec3 position;
+    Quat rotation;
+    ringPlacement(content.lionSpawns, k, position, rotation);
+    GameObject& point = child(spawner, "LionPosition" + std::to_string(k));
+    point.transform().setPositionAndRotation(position, rotation);
+    lions.LionPosition.push_back(&point.transform());
+  }
+
+  if (content.npcCounter) {
+    GameObject& npcs = child(root, "NpcCounter");
+    LevelTrigger& trigger = npcs.AddComponent<LevelTrigger>();
+    label(npcs, "Die", trigger.Die);
+    label(npcs, "Total", trigger.Total);
+    GameObject& panel = child(npcs, "LevelComplete");
+    panel.SetActive(false);
+    trigger.LevelComplete = &panel;
+  }
+  if (content.progressBar) child(root, "ProgressBar").AddComponent<helathbar>();
+}
+
 GameObject& makePlayer(GameManager& manager) {
   GameObject& player = GameObject::Create("Player");
   player.setTag("Player");
@@ -66,6 +113,7 @@ void buildLevel(int index, const LevelContent& content, GameManager& manager) {
   if (content.water) box(root, "Water", *content.water);
   GameObject& animals = child(root, "Animals");
   for (const AnimalGroup& group : content.animals) placeGroup(group, animals);
+  buildObjectives(content, root);
 
   GameObject& water = GameObject::Create("WaterAnimal" + std::to_string(index));
   water.SetActive(false);
@@ -95,7 +143,8 @@ void BuildGamePlayScene() {
 
   GameObject& canvas = GameObject::Create("Canvas");
   manager.TouchControlsPanel = &child(canvas, "TouchControlsPanel");
-  child(canvas, "HUD");
+  GameObject& hud = child(canvas, "HUD");
+  label(hud, "timertxt", child(hud, "Timer").AddComponent<Timer>().timertxt);
   manager.PauseDialogue = &child(canvas, "PauseDialogue");
   manager.LevelCompleteDialogue = &child(canvas, "LevelCompleteDialogue");
   manager.gameOverDialogue = &child(canvas, "gameOverDialogue");

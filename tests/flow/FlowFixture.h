@@ -4,6 +4,9 @@
 #include <string>
 
 #include "engine/EngineFixture.h"
+#include "flow/LevelTrigger.h"
+#include "flow/LevelTriggers.h"
+#include "platform/kit/CharacterDamage.h"
 #include "platform/adsdk/AdMediation.h"
 #include "platform/hooks.h"
 #include "scenes/GameScenes.h"
@@ -15,6 +18,10 @@ class FlowTest : public EngineTest {
     sh::AdMediation::Reset();
     sh::InstallGameHooks();
     sh::RegisterGameScenes();
+    // The counters that outlive scenes start as they do when the application starts.
+    sh::LevelTriggers::totaltarget = 0;
+    sh::LevelTrigger::lessSoldier = 0;
+    sh::CharacterDamage::Soldierdie = 0;
   }
   void TearDown() override {
     EngineTest::TearDown();

@@ -209,13 +209,15 @@ TEST_F(GameManagerTest, PlayerDeathOpensGameOverWithAnInterstitialAndStopsTime) 
 TEST_F(GameManagerTest, FirstLiveManagerStaysTheInstance) {
   playLevel(1);
   GameManager* first = GameManager::Instance.get();
-  GameObject& extra = GameObject::Create("Extra");
   Engine::get().beginConstruction();
+  GameObject& extra = GameObject::Create("Extra");
   GameManager& second = extra.AddComponent<GameManager>();
   second.PauseDialogue = first->PauseDialogue;
   second.LevelCompleteDialogue = first->LevelCompleteDialogue;
   second.gameOverDialogue = first->gameOverDialogue;
   second.LastLevelComplete = first->LastLevelComplete;
+  first->PauseDialogue->SetActive(true);
   Engine::get().endConstruction();
+  EXPECT_FALSE(first->PauseDialogue->activeSelf());  // the second one woke and hid the dialogs
   EXPECT_EQ(GameManager::Instance.get(), first);
 }
