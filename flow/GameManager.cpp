@@ -3,11 +3,13 @@
 #include "ads/AdsManager.h"
 #include "flow/SettingsKeys.h"
 #include "flow/pause.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/audio/AudioSource.h"
 #include "platform/kit/PlayerCharacter.h"
 
 namespace sh {
@@ -83,6 +85,7 @@ void GameManager::UnLockWeapon() {
 
 void GameManager::StartGame() {
   Time::setTimeScale(1.0f);
+  if (AudioSource* source = GetComponent<AudioSource>()) source->PlayOneShot(clip);
   Startingpanel->SetActive(false);
 }
 
@@ -112,6 +115,8 @@ void GameManager::ClickEvents(int name) {
       SceneManager::LoadScene("MainMenu");
       break;
     case 5:
+      // The rate button carries no address; the link service refuses it with one log line.
+      Application::OpenURL("");
       break;
     case 6:
       Time::setTimeScale(1.0f);

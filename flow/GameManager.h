@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/audio/AudioClip.h"
 
 namespace sh {
 
@@ -28,6 +29,7 @@ class GameManager : public Component {
   std::vector<Ref<GameObject>> pickUp;       // one per level index
   float timervalue = 180.0f;                 // countdown start value, read by the timer
   static Ref<GameObject> plyr;
+  AudioClipRef clip;  // played on the manager's own emitter when the starting panel closes
 
   // Countdown start value of each level index, in seconds.
   static constexpr float kTimerValues[10] = {180, 120, 180, 220, 240, 200, 250, 180, 160, 150};

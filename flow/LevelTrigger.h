@@ -2,7 +2,7 @@
 // The NPC counter: counts down the shooter-kit characters still to be killed (their deaths are
 // counted by the game's step in the character-damage death routine); once none are left, its own
 // completion panel opens 2 seconds later, the next level is unlocked and time stops.
-#include "flow/TextLabel.h"
+#include "platform/engine/ui/Controls.h"
 #include "platform/engine/Engine.h"
 
 namespace sh {
@@ -15,8 +15,8 @@ class LevelTrigger : public Component {
   static int lessSoldier;             // NPCs still to be killed; outlives the scene
   static Ref<GameObject> plyr;
   int Currenttarget = 0;              // copy of the kill count, for display
-  Ref<TextLabel> Die;                 // the kill count
-  Ref<TextLabel> Total;               // the target
+  Ref<Text> Die;                 // the kill count
+  Ref<Text> Total;               // the target
   Ref<GameObject> LevelComplete;      // this counter's own completion panel
 
   // NPCs to kill by level index.

@@ -2,7 +2,7 @@
 // The animal counter: counts down the animals still to be killed in the level; at zero, 2 seconds
 // later, the level-complete dialog opens (on the last level with the last-level dialog too), an
 // interstitial is requested, the next level is unlocked and time stops.
-#include "flow/TextLabel.h"
+#include "platform/engine/ui/Controls.h"
 #include "platform/engine/Engine.h"
 
 namespace sh {
@@ -13,7 +13,7 @@ class LevelTriggers : public Component {
  public:
   static Ref<LevelTriggers> Instance;  // the last created counter
   static int totaltarget;              // animals still to be killed; outlives the scene
-  Ref<TextLabel> totaltext;
+  Ref<Text> totaltext;
 
   // Animals to kill by level index.
   static constexpr int kTargets[10] = {2, 4, 6, 8, 10, 12, 14, 16, 14, 15};

@@ -1,7 +1,7 @@
 #pragma once
 // The level countdown: starts from the game manager's value for the level, shows minutes and
 // seconds, and at zero opens the game-over dialog, stops time and requests one interstitial.
-#include "flow/TextLabel.h"
+#include "platform/engine/ui/Controls.h"
 #include "platform/engine/Engine.h"
 
 namespace sh {
@@ -9,7 +9,7 @@ namespace sh {
 class Timer : public Component {
  public:
   float myTime = 0.0f;  // remaining seconds
-  Ref<TextLabel> timertxt;
+  Ref<Text> timertxt;
   static Ref<GameObject> plyr;
 
   void Start() override;

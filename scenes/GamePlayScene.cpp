@@ -11,6 +11,9 @@
 #include "npc/instantiateLion.h"
 #include "platform/animals/Animal.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Controls.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "scenes/LevelContent.h"
 
@@ -53,14 +56,29 @@ void ringPlacement(const SpawnRing& ring, int k, Vec3& position, Quat& rotation)
   rotation = lookRotation(ring.centre - position);
 }
 
-GameObject& label(GameObject& parent, const std::string& name, Ref<TextLabel>& field) {
+GameObject& label(GameObject& parent, const std::string& name, Ref<Text>& field) {
   GameObject& g = child(parent, name);
-  field = &g.AddComponent<TextLabel>();
+  field = &g.AddComponent<Text>();
   return g;
+}
+
+// A dialog button bound to a method of the manager ("ClickEvents" with its number, or "StartGame").
+void button(GameObject& dialog, const std::string& name, GameManager& manager, const std::string& method,
+            Value argument = {}) {
+  GameObject& g = child(dialog, name);
+  g.AddComponent<Button>().onClick.AddCall(manager, method, std::move(argument));
+  g.AddComponent<Text>().text = name;
+}
+
+GameObject& dialog(GameObject& canvas, const std::string& name) {
+  GameObject& d = child(canvas, name);
+  d.AddComponent<Image>();
+  return d;
 }
 
 void buildObjectives(const LevelContent& content, GameObject& root) {
   GameObject& counter = child(root, "AnimalCounter");
+  counter.AddComponent<Canvas>();
   label(counter, "totaltext", counter.AddComponent<LevelTriggers>().totaltext);
 
   GameObject& spawner = child(root, "LionSpawner");
@@ -78,6 +96,7 @@ void buildObjectives(const LevelContent& content, GameObject& root) {
 
   if (content.npcCounter) {
     GameObject& npcs = child(root, "NpcCounter");
+    npcs.AddComponent<Canvas>();
     LevelTrigger& trigger = npcs.AddComponent<LevelTrigger>();
     label(npcs, "Die", trigger.Die);
     label(npcs, "Total", trigger.Total);
@@ -135,6 +154,9 @@ void buildLevel(int index, const LevelContent& content, GameManager& manager) {
 void BuildGamePlayScene() {
   GameObject& managerObject = GameObject::Create("GameManager");
   GameManager& manager = managerObject.AddComponent<GameManager>();
+  AudioSource& emitter = managerObject.AddComponent<AudioSource>();
+  emitter.playOnAwake = false;
+  manager.clip = ProceduralSound::Make("click");
 
   GameObject& spawn = GameObject::Create("PlayerSpawnPos0");
   spawn.transform().setPosition({0.0f, 1.0f, 0.0f});
@@ -142,15 +164,33 @@ void BuildGamePlayScene() {
   manager.Player = &makePlayer(manager);
 
   GameObject& canvas = GameObject::Create("Canvas");
+  canvas.AddComponent<Canvas>();
   manager.TouchControlsPanel = &child(canvas, "TouchControlsPanel");
   GameObject& hud = child(canvas, "HUD");
   label(hud, "timertxt", child(hud, "Timer").AddComponent<Timer>().timertxt);
-  manager.PauseDialogue = &child(canvas, "PauseDialogue");
-  manager.LevelCompleteDialogue = &child(canvas, "LevelCompleteDialogue");
-  manager.gameOverDialogue = &child(canvas, "gameOverDialogue");
-  manager.LastLevelComplete = &child(canvas, "LastLevelComplete");
-  manager.Startingpanel = &child(canvas, "Startingpanel");
-  manager.Startingpanel->SetActive(false);  // shown by the manager on level 0 only
+
+  // Each dialog's buttons carry the ClickEvents number of their role.
+  GameObject& pauseDialog = dialog(canvas, "PauseDialogue");
+  button(pauseDialog, "ResumeButton", manager, "ClickEvents", 1);
+  button(pauseDialog, "MenuButton", manager, "ClickEvents", 3);
+  GameObject& completeDialog = dialog(canvas, "LevelCompleteDialogue");
+  button(completeDialog, "NextLevelButton", manager, "ClickEvents", 6);
+  button(completeDialog, "LevelSelectionButton", manager, "ClickEvents", 4);
+  button(completeDialog, "MenuButton", manager, "ClickEvents", 3);
+  GameObject& gameOver = dialog(canvas, "gameOverDialogue");
+  button(gameOver, "RetryButton", manager, "ClickEvents", 2);
+  button(gameOver, "MenuButton", manager, "ClickEvents", 3);
+  GameObject& lastLevel = dialog(canvas, "LastLevelComplete");
+  button(lastLevel, "MenuButton", manager, "ClickEvents", 3);
+  button(lastLevel, "RateButton", manager, "ClickEvents", 5);
+  GameObject& startPanel = dialog(canvas, "Startingpanel");
+  button(startPanel, "StartButton", manager, "StartGame");
+  startPanel.SetActive(false);  // shown by the manager on level 0 only
+  manager.PauseDialogue = &pauseDialog;
+  manager.LevelCompleteDialogue = &completeDialog;
+  manager.gameOverDialogue = &gameOver;
+  manager.LastLevelComplete = &lastLevel;
+  manager.Startingpanel = &startPanel;
 
   const auto& table = LevelContentTable();
   for (int i = 0; i < kLevelCount; ++i) buildLevel(i, table[static_cast<size_t>(i)], manager);

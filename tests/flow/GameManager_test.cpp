@@ -2,6 +2,7 @@
 
 #include "flow/FlowFixture.h"
 #include "flow/pause.h"
+#include "platform/engine/audio/AudioService.h"
 #include "platform/kit/PlayerCharacter.h"
 
 using namespace sh;
@@ -39,6 +40,9 @@ TEST_F(GameManagerTest, AbsentLevelPlaysLevelZeroBehindTheStartingPanel) {
   manager().StartGame();
   EXPECT_EQ(Time::timeScale(), 1.0f);
   EXPECT_FALSE(active("Startingpanel"));
+  frames(1);
+  ASSERT_NE(audio::nullBackend(), nullptr);
+  EXPECT_EQ(audio::nullBackend()->count(manager().clip->name), 1);
 }
 
 TEST_F(GameManagerTest, StoredLevelSwitchesOnOnlyItsOwnContentAndCountdown) {
@@ -108,6 +112,7 @@ TEST_F(GameManagerTest, DialogButtons) {
   EXPECT_EQ(SceneManager::GetActiveScene().name, "GamePlay");
   EXPECT_EQ(Prefs::GetInt("Level"), 2);
   EXPECT_FALSE(Prefs::HasKey("Next"));
+  EXPECT_EQ(log().count("open url refused: empty address"), 1);
 
   // 6: the next level at once.
   manager().ClickEvents(6);

@@ -139,11 +139,11 @@ TEST_F(ObjectivesTest, CountersOfLevelsOutsideTheirTablesKeepThePreviousValue) {
   Engine::get().beginConstruction();
   GameObject& extra = GameObject::Create("ExtraCounter");
   LevelTriggers& counter = extra.AddComponent<LevelTriggers>();
-  counter.totaltext = &GameObject::Create("totaltext", &extra.transform()).AddComponent<TextLabel>();
+  counter.totaltext = &GameObject::Create("totaltext", &extra.transform()).AddComponent<Text>();
   GameObject& npcObject = GameObject::Create("ExtraNpcCounter");
   LevelTrigger& npcs = npcObject.AddComponent<LevelTrigger>();
-  npcs.Die = &GameObject::Create("Die", &npcObject.transform()).AddComponent<TextLabel>();
-  npcs.Total = &GameObject::Create("Total", &npcObject.transform()).AddComponent<TextLabel>();
+  npcs.Die = &GameObject::Create("Die", &npcObject.transform()).AddComponent<Text>();
+  npcs.Total = &GameObject::Create("Total", &npcObject.transform()).AddComponent<Text>();
   npcs.LevelComplete = &GameObject::Create("LevelComplete", &npcObject.transform());
   Engine::get().endConstruction();
   npcs.LevelComplete->SetActive(false);
