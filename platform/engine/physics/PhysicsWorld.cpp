@@ -1,0 +1,561 @@
+#include "platform/engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/engine/physics/PhysicsWorldImpl.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+namespace sh {
+
+namespace {
+
+// Static bodies sit in their own broadphase group so that Bullet never pairs two of them.
+constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
+constexpr int kMovingGroup = btBroadphaseProxy::DefaultFilter;
+
+bool validDirection(const Vec3& origin, const Vec3& direction, float maxDistance) {
+  return isFinite(origin) && isFinite(direction) && !std::isnan(maxDistance) && maxDistance > 0 &&
+         glm::dot(direction, direction) > 1e-12f;
+}
+
+bool sizeIsValid(float v) { return std::isfinite(v) && v > 0; }
+
+bool shapeIsValid(const Shape& s) {
+  switch (s.kind) {
+    case Shape::Kind::Box:
+      return sizeIsValid(s.halfExtents.x) && sizeIsValid(s.halfExtents.y) &&
+             sizeIsValid(s.halfExtents.z);
+    case Shape::Kind::Sphere: return sizeIsValid(s.radius);
+    case Shape::Kind::Capsule: return sizeIsValid(s.radius) && sizeIsValid(s.height);
+    case Shape::Kind::Mesh: {
+      if (!s.mesh || s.mesh->indices.size() < 3) return false;
+      if (!sizeIsValid(s.meshScale.x) || !sizeIsValid(s.meshScale.y) || !sizeIsValid(s.meshScale.z))
+        return false;
+      const auto& m = *s.mesh;
+      for (const Vec3& v : m.vertices)
+        if (!isFinite(v)) return false;
+      for (std::uint32_t i : m.indices)
+        if (i >= m.vertices.size()) return false;
+      return true;
+    }
+  }
+  return false;
+}
+
+void sortHits(std::vector<Hit>& hits) {
+  std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.body < b.body;
+  });
+}
+
+// Keeps the nearest hit per body.
+void keepNearest(std::vector<Hit>& hits, const Hit& h) {
+  for (Hit& existing : hits) {
+    if (existing.body == h.body) {
+      if (h.distance < existing.distance) existing = h;
+      return;
+    }
+  }
+  hits.push_back(h);
+}
+
+Hit hitOn(const btCollisionObject* object, float distance, const Vec3& point,
+          const btVector3& normal, bool normalInWorld) {
+  const BodyRecord* r = PhysicsWorld::Impl::recordOf(object);
+  btVector3 n = normalInWorld ? normal : object->getWorldTransform().getBasis() * normal;
+  return Hit{point, normalizedOrZero(toVec(n)), distance, r->id, r->desc.user};
+}
+
+btTransform poseOf(const Vec3& p) { return btTransform(btQuaternion::getIdentity(), toBt(p)); }
+
+// Ray callback for both the closest and the all-hits ray: skips filtered bodies and bodies the
+// ray starts inside; nearest hit per body.
+struct RayCollector : btCollisionWorld::RayResultCallback {
+  const QueryFilter& filter;
+  Vec3 origin, direction;
+  float length;
+  bool closestOnly;
+  std::vector<Hit> hits;
+
+  RayCollector(const QueryFilter& f, const Vec3& o, const Vec3& d, float len, bool closest)
+      : filter(f), origin(o), direction(d), length(len), closestOnly(closest) {
+    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* r = PhysicsWorld::Impl::recordOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return r && passes(*r, filter) && !r->containsPoint(origin);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorld) override {
+    float distance = float(result.m_hitFraction) * length;
+    keepNearest(hits, hitOn(result.m_collisionObject, distance, origin + direction * distance,
+                            result.m_hitNormalLocal, normalInWorld));
+    m_collisionObject = result.m_collisionObject;
+    if (closestOnly) {
+      m_closestHitFraction = result.m_hitFraction;
+      return result.m_hitFraction;
+    }
+    return m_closestHitFraction;
+  }
+};
+
+// Collects the bodies that overlap a query object (penetration depth at most zero).
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+  const QueryFilter& filter;
+  const btCollisionObject* self;
+  bool stopAtFirst;
+  std::vector<BodyId> found;
+
+  OverlapCollector(const QueryFilter& f, const btCollisionObject* s, bool first)
+      : filter(f), self(s), stopAtFirst(first) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (stopAtFirst && !found.empty()) return false;
+    auto* r = PhysicsWorld::Impl::recordOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return r && passes(*r, filter) &&
+           std::find(found.begin(), found.end(), r->id) == found.end();
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    if (cp.getDistance() > 0) return 0;
+    const btCollisionObject* other =
+        w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
+    auto* r = PhysicsWorld::Impl::recordOf(other);
+    if (r && std::find(found.begin(), found.end(), r->id) == found.end()) found.push_back(r->id);
+    return 0;
+  }
+};
+
+// Sweep callback for the sphere casts; bodies in `skip` (overlapping at the start) are left out.
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+  const QueryFilter& filter;
+  const std::vector<BodyId>& skip;
+  float length;
+  bool closestOnly;
+  std::vector<Hit> hits;
+
+  SweepCollector(const QueryFilter& f, const std::vector<BodyId>& s, float len, bool closest)
+      : filter(f), skip(s), length(len), closestOnly(closest) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* r = PhysicsWorld::Impl::recordOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return r && passes(*r, filter) && std::find(skip.begin(), skip.end(), r->id) == skip.end();
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorld) override {
+    // Bullet passes the world hit point in m_hitPointLocal.
+    keepNearest(hits, hitOn(result.m_hitCollisionObject, float(result.m_hitFraction) * length,
+                            toVec(result.m_hitPointLocal), result.m_hitNormalLocal, normalInWorld));
+    if (closestOnly) m_closestHitFraction = result.m_hitFraction;
+    return result.m_hitFraction;
+  }
+};
+
+// Tells whether two bodies are within kContactDistance of each other.
+struct TouchProbe : btCollisionWorld::ContactResultCallback {
+  bool touching = false;
+  TouchProbe() { m_closestDistanceThreshold = kContactDistance; }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() <= kContactDistance) touching = true;
+    return 0;
+  }
+};
+
+}  // namespace
+
+Shape Shape::box(const Vec3& halfExtents) {
+  Shape s;
+  s.kind = Kind::Box;
+  s.halfExtents = halfExtents;
+  return s;
+}
+Shape Shape::sphere(float radius) {
+  Shape s;
+  s.kind = Kind::Sphere;
+  s.radius = radius;
+  return s;
+}
+Shape Shape::capsule(float radius, float height) {
+  Shape s;
+  s.kind = Kind::Capsule;
+  s.radius = radius;
+  s.height = height;
+  return s;
+}
+Shape Shape::triangles(std::shared_ptr<const TriangleMesh> mesh, const Vec3& scale) {
+  Shape s;
+  s.kind = Kind::Mesh;
+  s.mesh = std::move(mesh);
+  s.meshScale = scale;
+  return s;
+}
+
+bool BodyRecord::containsPoint(const Vec3& p) const {
+  if (!shape) return false;
+  btVector3 local = object.getWorldTransform().invXform(toBt(p));
+  const Shape& s = desc.shape;
+  switch (s.kind) {
+    case Shape::Kind::Box:
+      return std::abs(local.x()) < s.halfExtents.x && std::abs(local.y()) < s.halfExtents.y &&
+             std::abs(local.z()) < s.halfExtents.z;
+    case Shape::Kind::Sphere: return local.length2() < s.radius * s.radius;
+    case Shape::Kind::Capsule: {
+      float half = std::max(0.0f, s.height * 0.5f - s.radius);
+      btVector3 axis(0, std::clamp(float(local.y()), -half, half), 0);
+      return (local - axis).length2() < s.radius * s.radius;
+    }
+    case Shape::Kind::Mesh: return false;
+  }
+  return false;
+}
+
+bool PhysicsWorld::Impl::IgnoreFilter::needBroadphaseCollision(btBroadphaseProxy* a,
+                                                               btBroadphaseProxy* b) const {
+  bool groups = (a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0 &&
+                (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0;
+  if (!groups) return false;
+  auto* ra = recordOf(static_cast<btCollisionObject*>(a->m_clientObject));
+  auto* rb = recordOf(static_cast<btCollisionObject*>(b->m_clientObject));
+  return ra && rb && !impl->ignoredPair(ra->id, rb->id);
+}
+
+PhysicsWorld::Impl::Impl() {
+  ignoreFilter.impl = this;
+  broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&ignoreFilter);
+  world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::Impl::~Impl() {
+  for (auto& [id, r] : bodies)
+    if (r->inWorld) world.removeCollisionObject(&r->object);
+}
+
+BodyRecord* PhysicsWorld::Impl::find(BodyId id) const {
+  auto it = bodies.find(id);
+  return it == bodies.end() ? nullptr : it->second.get();
+}
+
+BodyRecord* PhysicsWorld::Impl::recordOf(const btCollisionObject* object) {
+  return object ? static_cast<BodyRecord*>(object->getUserPointer()) : nullptr;
+}
+
+std::uint64_t PhysicsWorld::Impl::pairKey(BodyId a, BodyId b) {
+  if (a > b) std::swap(a, b);
+  return (std::uint64_t(a) << 32) | b;
+}
+
+void PhysicsWorld::Impl::rebuildShape(BodyRecord& r) {
+  r.shape.reset();
+  r.meshData.reset();
+  const Shape& s = r.desc.shape;
+  if (!shapeIsValid(s)) return;
+  switch (s.kind) {
+    case Shape::Kind::Box: r.shape = std::make_unique<btBoxShape>(toBt(s.halfExtents)); break;
+    case Shape::Kind::Sphere: r.shape = std::make_unique<btSphereShape>(s.radius); break;
+    case Shape::Kind::Capsule:
+      r.shape = std::make_unique<btCapsuleShape>(s.radius, std::max(0.0f, s.height - 2 * s.radius));
+      break;
+    case Shape::Kind::Mesh: {
+      const TriangleMesh& m = *s.mesh;
+      btIndexedMesh part;
+      part.m_numTriangles = int(m.indices.size() / 3);
+      part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(m.indices.data());
+      part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
+      part.m_numVertices = int(m.vertices.size());
+      part.m_vertexBase = reinterpret_cast<const unsigned char*>(m.vertices.data());
+      part.m_vertexStride = sizeof(Vec3);
+      part.m_indexType = PHY_INTEGER;
+      part.m_vertexType = PHY_FLOAT;
+      r.meshData = std::make_unique<btTriangleIndexVertexArray>();
+      r.meshData->addIndexedMesh(part, PHY_INTEGER);
+      auto mesh = std::make_unique<btBvhTriangleMeshShape>(r.meshData.get(), true);
+      if (s.meshScale != Vec3(1)) mesh->setLocalScaling(toBt(s.meshScale));
+      r.shape = std::move(mesh);
+      break;
+    }
+  }
+  r.object.setCollisionShape(r.shape.get());
+}
+
+void PhysicsWorld::Impl::syncMembership(BodyRecord& r) {
+  bool wanted = r.desc.enabled && r.shape;
+  if (r.inWorld) world.removeCollisionObject(&r.object);
+  r.inWorld = wanted;
+  if (!wanted) return;
+  int group = r.desc.kinematic ? kMovingGroup : kStaticGroup;
+  int mask = r.desc.kinematic ? btBroadphaseProxy::AllFilter
+                              : (btBroadphaseProxy::AllFilter ^ kStaticGroup);
+  r.object.setCollisionFlags(r.desc.kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                              : btCollisionObject::CF_STATIC_OBJECT);
+  world.addCollisionObject(&r.object, group, mask);
+}
+
+float PhysicsWorld::Impl::reach(const Vec3& origin, float maxDistance, float radius) const {
+  btVector3 lo, hi;
+  broadphase.getBroadphaseAabb(lo, hi);
+  Vec3 far(std::max(std::abs(origin.x - float(lo.x())), std::abs(origin.x - float(hi.x()))),
+           std::max(std::abs(origin.y - float(lo.y())), std::abs(origin.y - float(hi.y()))),
+           std::max(std::abs(origin.z - float(lo.z())), std::abs(origin.z - float(hi.z()))));
+  float toContent = glm::length(far) + radius + 1.0f;
+  if (!std::isfinite(toContent)) return std::isfinite(maxDistance) ? maxDistance : 0.0f;
+  return std::min(maxDistance, toContent);
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+BodyId PhysicsWorld::add(const BodyDesc& desc) {
+  auto r = std::make_unique<BodyRecord>();
+  r->id = impl_->nextId++;
+  r->desc = desc;
+  if (!isFinite(r->desc.position)) r->desc.position = Vec3(0);
+  if (!isFinite(r->desc.rotation)) r->desc.rotation = kIdentity;
+  r->desc.layer = std::clamp(desc.layer, 0, kLayerCount - 1);
+  r->object.setUserPointer(r.get());
+  r->object.setWorldTransform(btTransform(toBt(r->desc.rotation), toBt(r->desc.position)));
+  impl_->rebuildShape(*r);
+  impl_->syncMembership(*r);
+  BodyId id = r->id;
+  impl_->bodies.emplace(id, std::move(r));
+  return id;
+}
+
+void PhysicsWorld::remove(BodyId id) {
+  BodyRecord* r = impl_->find(id);
+  if (!r) return;
+  if (r->inWorld) impl_->world.removeCollisionObject(&r->object);
+  auto& t = impl_->touching;
+  t.erase(std::remove_if(t.begin(), t.end(), [id](const Impl::Touch& x) { return x.a == id || x.b == id; }),
+          t.end());
+  for (auto it = impl_->ignored.begin(); it != impl_->ignored.end();) {
+    BodyId a = BodyId(*it >> 32), b = BodyId(*it & 0xFFFFFFFFu);
+    it = (a == id || b == id) ? impl_->ignored.erase(it) : std::next(it);
+  }
+  impl_->bodies.erase(id);
+}
+
+bool PhysicsWorld::contains(BodyId id) const { return impl_->find(id) != nullptr; }
+
+const BodyDesc* PhysicsWorld::body(BodyId id) const {
+  BodyRecord* r = impl_->find(id);
+  return r ? &r->desc : nullptr;
+}
+
+void PhysicsWorld::setPose(BodyId id, const Vec3& position, const Quat& rotation) {
+  BodyRecord* r = impl_->find(id);
+  if (!r || !isFinite(position) || !isFinite(rotation)) return;
+  r->desc.position = position;
+  r->desc.rotation = rotation;
+  r->object.setWorldTransform(btTransform(toBt(rotation), toBt(position)));
+  if (r->inWorld) impl_->world.updateSingleAabb(&r->object);
+}
+
+void PhysicsWorld::setShape(BodyId id, const Shape& shape) {
+  BodyRecord* r = impl_->find(id);
+  if (!r) return;
+  if (r->inWorld) {
+    impl_->world.removeCollisionObject(&r->object);
+    r->inWorld = false;
+  }
+  r->desc.shape = shape;
+  impl_->rebuildShape(*r);
+  impl_->syncMembership(*r);
+}
+
+void PhysicsWorld::setLayer(BodyId id, int layer) {
+  BodyRecord* r = impl_->find(id);
+  if (r && layer >= 0 && layer < kLayerCount) r->desc.layer = layer;
+}
+
+void PhysicsWorld::setTrigger(BodyId id, bool trigger) {
+  if (BodyRecord* r = impl_->find(id)) r->desc.trigger = trigger;
+}
+
+void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
+  BodyRecord* r = impl_->find(id);
+  if (!r || r->desc.kinematic == kinematic) return;
+  r->desc.kinematic = kinematic;
+  impl_->syncMembership(*r);
+}
+
+void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
+  BodyRecord* r = impl_->find(id);
+  if (!r || r->desc.enabled == enabled) return;
+  r->desc.enabled = enabled;
+  impl_->syncMembership(*r);
+}
+
+void PhysicsWorld::setUser(BodyId id, void* user) {
+  if (BodyRecord* r = impl_->find(id)) r->desc.user = user;
+}
+
+void PhysicsWorld::ignorePair(BodyId a, BodyId b, bool ignore) {
+  BodyRecord* ra = impl_->find(a);
+  BodyRecord* rb = impl_->find(b);
+  if (!ra || !rb || a == b) return;
+  if (ignore) {
+    impl_->ignored.insert(Impl::pairKey(a, b));
+    if (ra->inWorld && rb->inWorld)
+      impl_->broadphase.getOverlappingPairCache()->removeOverlappingPair(
+          ra->object.getBroadphaseHandle(), rb->object.getBroadphaseHandle(), &impl_->dispatcher);
+  } else if (impl_->ignored.erase(Impl::pairKey(a, b)) && ra->inWorld) {
+    // The broadphase only pairs proxies as they start to overlap; a fresh proxy is paired anew.
+    impl_->world.refreshBroadphaseProxy(&ra->object);
+  }
+}
+
+bool PhysicsWorld::isIgnored(BodyId a, BodyId b) const { return impl_->ignoredPair(a, b); }
+
+std::optional<Hit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction,
+                                         float maxDistance, const QueryFilter& filter) const {
+  if (!validDirection(origin, direction, maxDistance)) return std::nullopt;
+  Vec3 dir = glm::normalize(direction);
+  float length = impl_->reach(origin, maxDistance, 0);
+  if (length <= 0) return std::nullopt;
+  RayCollector cb(filter, origin, dir, length, true);
+  impl_->world.rayTest(toBt(origin), toBt(origin + dir * length), cb);
+  if (cb.hits.empty()) return std::nullopt;
+  sortHits(cb.hits);
+  return cb.hits.front();
+}
+
+std::vector<Hit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction,
+                                          float maxDistance, const QueryFilter& filter) const {
+  if (!validDirection(origin, direction, maxDistance)) return {};
+  Vec3 dir = glm::normalize(direction);
+  float length = impl_->reach(origin, maxDistance, 0);
+  if (length <= 0) return {};
+  RayCollector cb(filter, origin, dir, length, false);
+  impl_->world.rayTest(toBt(origin), toBt(origin + dir * length), cb);
+  sortHits(cb.hits);
+  return std::move(cb.hits);
+}
+
+namespace {
+
+std::vector<Hit> sweepSphere(PhysicsWorld::Impl& impl, const Vec3& origin, float radius,
+                             const Vec3& direction, float maxDistance, const QueryFilter& filter,
+                             bool closestOnly) {
+  if (!validDirection(origin, direction, maxDistance) || !sizeIsValid(radius)) return {};
+  Vec3 dir = glm::normalize(direction);
+  float length = impl.reach(origin, maxDistance, radius);
+  if (length <= 0) return {};
+
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(poseOf(origin));
+  OverlapCollector overlapping(filter, &probe, false);
+  impl.world.contactTest(&probe, overlapping);
+
+  SweepCollector sweep(filter, overlapping.found, length, closestOnly);
+  impl.world.convexSweepTest(&sphere, poseOf(origin), poseOf(origin + dir * length), sweep);
+  std::vector<Hit> hits = std::move(sweep.hits);
+  if (!closestOnly) {
+    for (BodyId id : overlapping.found) {
+      BodyRecord* r = impl.find(id);
+      hits.push_back(Hit{origin, -dir, 0.0f, id, r->desc.user});
+    }
+  }
+  sortHits(hits);
+  return hits;
+}
+
+}  // namespace
+
+std::optional<Hit> PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                                            float maxDistance, const QueryFilter& filter) const {
+  auto hits = sweepSphere(*impl_, origin, radius, direction, maxDistance, filter, true);
+  if (hits.empty()) return std::nullopt;
+  return hits.front();
+}
+
+std::vector<Hit> PhysicsWorld::sphereCastAll(const Vec3& origin, float radius,
+                                             const Vec3& direction, float maxDistance,
+                                             const QueryFilter& filter) const {
+  return sweepSphere(*impl_, origin, radius, direction, maxDistance, filter, false);
+}
+
+std::optional<Hit> PhysicsWorld::linecast(const Vec3& start, const Vec3& end,
+                                          const QueryFilter& filter) const {
+  if (!isFinite(start) || !isFinite(end)) return std::nullopt;
+  return raycast(start, end - start, glm::length(end - start), filter);
+}
+
+bool PhysicsWorld::checkCapsule(const Vec3& a, const Vec3& b, float radius,
+                                const QueryFilter& filter) const {
+  if (!isFinite(a) || !isFinite(b) || !sizeIsValid(radius)) return false;
+  Vec3 axis = b - a;
+  float length = glm::length(axis);
+  btSphereShape sphere(radius);
+  btCapsuleShape capsule(radius, length);
+  btCollisionObject probe;
+  btTransform pose = poseOf((a + b) * 0.5f);
+  if (length > kEpsilon) {
+    probe.setCollisionShape(&capsule);
+    pose.setRotation(shortestArcQuat(btVector3(0, 1, 0), toBt(axis / length)));
+  } else {
+    probe.setCollisionShape(&sphere);
+  }
+  probe.setWorldTransform(pose);
+  OverlapCollector cb(filter, &probe, true);
+  impl_->world.contactTest(&probe, cb);
+  return !cb.found.empty();
+}
+
+std::vector<BodyId> PhysicsWorld::overlapSphere(const Vec3& center, float radius,
+                                                const QueryFilter& filter) const {
+  if (!isFinite(center) || !sizeIsValid(radius)) return {};
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(poseOf(center));
+  OverlapCollector cb(filter, &probe, false);
+  impl_->world.contactTest(&probe, cb);
+  std::sort(cb.found.begin(), cb.found.end());
+  return std::move(cb.found);
+}
+
+void PhysicsWorld::step() {
+  Impl& m = *impl_;
+  m.broadphase.calculateOverlappingPairs(&m.dispatcher);
+  std::vector<Impl::Touch> now;
+  btBroadphasePairArray& pairs = m.broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    auto* oa = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+    auto* ob = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+    BodyRecord* ra = Impl::recordOf(oa);
+    BodyRecord* rb = Impl::recordOf(ob);
+    if (!ra || !rb || m.ignoredPair(ra->id, rb->id)) continue;
+    TouchProbe probe;
+    m.world.contactPairTest(oa, ob, probe);
+    if (!probe.touching) continue;
+    BodyId a = std::min(ra->id, rb->id), b = std::max(ra->id, rb->id);
+    now.push_back({a, b, ra->desc.trigger || rb->desc.trigger});
+  }
+  std::sort(now.begin(), now.end());
+
+  ContactEvents& ev = m.events;
+  ev = {};
+  auto report = [&](const Impl::Touch& t, bool began) {
+    BodyRecord* ra = m.find(t.a);
+    BodyRecord* rb = m.find(t.b);
+    ContactPair p{t.a, t.b, ra ? ra->desc.user : nullptr, rb ? rb->desc.user : nullptr};
+    if (t.trigger)
+      (began ? ev.triggerBegan : ev.triggerEnded).push_back(p);
+    else
+      (began ? ev.collisionBegan : ev.collisionEnded).push_back(p);
+  };
+  std::vector<Impl::Touch> changed;
+  std::set_difference(now.begin(), now.end(), m.touching.begin(), m.touching.end(),
+                      std::back_inserter(changed));
+  for (const auto& t : changed) report(t, true);
+  changed.clear();
+  std::set_difference(m.touching.begin(), m.touching.end(), now.begin(), now.end(),
+                      std::back_inserter(changed));
+  for (const auto& t : changed) report(t, false);
+  m.touching = std::move(now);
+}
+
+const ContactEvents& PhysicsWorld::events() const { return impl_->events; }
+
+}  // namespace sh

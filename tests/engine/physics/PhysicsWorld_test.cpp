@@ -1,0 +1,427 @@
+#include "platform/engine/physics/PhysicsWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace sh {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+BodyDesc boxAt(const Vec3& p, const Vec3& half = Vec3(0.5f), int layer = 0) {
+  BodyDesc d;
+  d.shape = Shape::box(half);
+  d.position = p;
+  d.layer = layer;
+  return d;
+}
+
+BodyDesc sphereAt(const Vec3& p, float r, bool kinematic = false) {
+  BodyDesc d;
+  d.shape = Shape::sphere(r);
+  d.position = p;
+  d.kinematic = kinematic;
+  return d;
+}
+
+std::shared_ptr<TriangleMesh> groundQuad(float half) {
+  auto m = std::make_shared<TriangleMesh>();
+  m->vertices = {{-half, 0, -half}, {-half, 0, half}, {half, 0, half}, {half, 0, -half}};
+  m->indices = {0, 1, 2, 0, 2, 3};  // faces up
+  return m;
+}
+
+TEST(PhysicsQueries, LayerMaskSelectsBodies) {
+  PhysicsWorld w;
+  BodyId onThree = w.add(boxAt({0, 0, 5}, Vec3(0.5f), 3));
+  struct Case { std::uint32_t mask; bool hits; };
+  for (Case c : {Case{kAllLayers, true}, Case{1u << 3, true}, Case{~(1u << 3), false}, Case{0, false}}) {
+    auto hit = w.raycast({0, 0, 0}, vec::forward, 100, {c.mask, Triggers::Include});
+    EXPECT_EQ(hit.has_value(), c.hits) << "mask " << c.mask;
+    if (hit) {
+      EXPECT_EQ(hit->body, onThree);
+    }
+  }
+}
+
+TEST(PhysicsQueries, TriggersIgnoredOrIncludedAsAsked) {
+  PhysicsWorld w;
+  BodyDesc trigger = boxAt({0, 0, 3});
+  trigger.trigger = true;
+  BodyId t = w.add(trigger);
+  BodyId wall = w.add(boxAt({0, 0, 6}));
+
+  auto included = w.raycast({0, 0, 0}, vec::forward, 100, {kAllLayers, Triggers::Include});
+  ASSERT_TRUE(included);
+  EXPECT_EQ(included->body, t);
+  auto ignored = w.raycast({0, 0, 0}, vec::forward, 100, {kAllLayers, Triggers::Ignore});
+  ASSERT_TRUE(ignored);
+  EXPECT_EQ(ignored->body, wall);
+
+  EXPECT_EQ(w.overlapSphere({0, 0, 3}, 0.2f, {kAllLayers, Triggers::Ignore}).size(), 0u);
+  EXPECT_EQ(w.overlapSphere({0, 0, 3}, 0.2f, {kAllLayers, Triggers::Include}).size(), 1u);
+  EXPECT_FALSE(w.checkCapsule({0, 0, 2.8f}, {0, 0, 3.2f}, 0.1f, {kAllLayers, Triggers::Ignore}));
+  EXPECT_TRUE(w.checkCapsule({0, 0, 2.8f}, {0, 0, 3.2f}, 0.1f, {kAllLayers, Triggers::Include}));
+}
+
+TEST(PhysicsQueries, RayHitGivesPointNormalDistanceAndUser) {
+  PhysicsWorld w;
+  int tag = 7;
+  BodyDesc d = boxAt({0, 0, 5});
+  d.user = &tag;
+  BodyId id = w.add(d);
+  auto hit = w.raycast({0, 0, 0}, {0, 0, 2}, 100);  // direction need not be unit length
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit->point.z, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+  EXPECT_EQ(hit->body, id);
+  EXPECT_EQ(hit->user, &tag);
+  EXPECT_FALSE(w.raycast({0, 0, 0}, vec::forward, 4.4f)) << "the box lies beyond max distance";
+  EXPECT_TRUE(w.raycast({0, 0, 0}, vec::forward, kInf)) << "infinite reach";
+}
+
+TEST(PhysicsQueries, BadInputFindsNothing) {
+  PhysicsWorld w;
+  w.add(boxAt({0, 0, 0}, Vec3(10)));
+  const Vec3 o(0, 0, -20);
+  EXPECT_FALSE(w.raycast(o, vec::forward, 0));
+  EXPECT_FALSE(w.raycast(o, vec::forward, -5));
+  EXPECT_FALSE(w.raycast(o, Vec3(0), 100));
+  EXPECT_FALSE(w.raycast(o, Vec3(kNaN, 0, 1), 100));
+  EXPECT_FALSE(w.raycast(Vec3(kNaN), vec::forward, 100));
+  EXPECT_FALSE(w.raycast(o, vec::forward, kNaN));
+  EXPECT_TRUE(w.raycastAll(o, vec::forward, -1).empty());
+  EXPECT_FALSE(w.sphereCast(o, 0, vec::forward, 100));
+  EXPECT_FALSE(w.sphereCast(o, -1, vec::forward, 100));
+  EXPECT_TRUE(w.sphereCastAll(o, kNaN, vec::forward, 100).empty());
+  EXPECT_FALSE(w.linecast(o, o));
+  EXPECT_FALSE(w.checkCapsule({0, 0, 0}, {0, 1, 0}, 0));
+  EXPECT_FALSE(w.checkCapsule(Vec3(kNaN), {0, 1, 0}, 1));
+  EXPECT_TRUE(w.overlapSphere({0, 0, 0}, 0).empty());
+}
+
+TEST(PhysicsQueries, DegenerateBodiesAreNeverHit) {
+  PhysicsWorld w;
+  w.add(sphereAt({0, 0, 5}, 0));
+  BodyDesc flat = boxAt({0, 0, 8}, Vec3(1, 0, 1));
+  w.add(flat);
+  BodyDesc capsule;
+  capsule.shape = Shape::capsule(0.5f, 0);
+  capsule.position = {0, 0, 11};
+  w.add(capsule);
+  w.add(BodyDesc{Shape::triangles(std::make_shared<TriangleMesh>()), {0, 0, 14}});
+  EXPECT_TRUE(w.raycastAll({0, 0, 0}, vec::forward, 100).empty());
+  w.step();
+  EXPECT_TRUE(w.events().collisionBegan.empty());
+}
+
+TEST(PhysicsQueries, RaysDoNotHitTheBodyTheyStartIn) {
+  PhysicsWorld w;
+  BodyDesc capsule;
+  capsule.shape = Shape::capsule(0.5f, 2);
+  capsule.kinematic = true;
+  w.add(capsule);  // a player capsule around the camera
+  BodyId wall = w.add(boxAt({0, 0, 5}));
+  auto hit = w.raycast({0, 0.3f, 0}, vec::forward, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->body, wall);
+  EXPECT_EQ(w.raycastAll({0, 0.3f, 0}, vec::forward, 100).size(), 1u);
+  auto swept = w.sphereCast({0, 0, 0}, 0.3f, vec::forward, 100);
+  ASSERT_TRUE(swept);
+  EXPECT_EQ(swept->body, wall);
+  EXPECT_NEAR(swept->distance, 4.2f, 1e-2f);
+}
+
+TEST(PhysicsQueries, AllHitsComeByDistanceThenId) {
+  PhysicsWorld w;
+  BodyId far = w.add(boxAt({0, 0, 9}));
+  BodyId nearB = w.add(boxAt({0.3f, 0, 3}));
+  BodyId nearA = w.add(boxAt({-0.3f, 0, 3}));  // same face distance as nearB, higher id
+  auto hits = w.raycastAll({0, 0, 0}, vec::forward, 100);
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(hits[0].body, nearB);
+  EXPECT_EQ(hits[1].body, nearA);
+  EXPECT_EQ(hits[2].body, far);
+  EXPECT_NEAR(hits[2].distance, 8.5f, 1e-3f);
+}
+
+// The sight check of an NPC: a sphere swept from the eye towards its target, with a blocker
+// between them, must report both the blocker and the target, nearest first, and the NPC's own
+// body that the sweep starts in at distance 0.
+TEST(PhysicsQueries, SphereCastAllThroughBlockerAndTarget) {
+  PhysicsWorld w;
+  BodyDesc self;
+  self.shape = Shape::capsule(0.4f, 1.8f);
+  self.kinematic = true;
+  BodyId npc = w.add(self);
+  BodyId blocker = w.add(boxAt({0, 0.5f, 4}, {2, 1, 0.2f}));
+  BodyDesc player;
+  player.shape = Shape::capsule(0.5f, 2);
+  player.position = {0.1f, 0, 10};
+  BodyId target = w.add(player);
+
+  auto hits = w.sphereCastAll({0, 0.5f, 0}, 0.14f, vec::forward, 10);
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(hits[0].body, npc);
+  EXPECT_EQ(hits[0].distance, 0.0f);
+  EXPECT_NEAR(hits[0].normal.z, -1.0f, 1e-5f);
+  EXPECT_EQ(hits[1].body, blocker);
+  EXPECT_NEAR(hits[1].distance, 3.8f - 0.14f, 2e-2f);
+  EXPECT_EQ(hits[2].body, target);
+  EXPECT_NEAR(hits[2].distance, 10 - 0.5f - 0.14f, 5e-2f);
+
+  auto closest = w.sphereCast({0, 0.5f, 0}, 0.14f, vec::forward, 10);
+  ASSERT_TRUE(closest);
+  EXPECT_EQ(closest->body, blocker);
+  EXPECT_EQ(w.sphereCastAll({0, 0.5f, 0}, 0.14f, vec::forward, 3).size(), 1u) << "max distance";
+}
+
+TEST(PhysicsQueries, CapsuleCheckBetweenTwoPoints) {
+  PhysicsWorld w;
+  w.add(boxAt({5, 0, 0}, Vec3(0.5f), 1));
+  struct Case { Vec3 a, b; float r; std::uint32_t mask; bool overlaps; const char* what; };
+  const Case cases[] = {
+      {{0, 0, 0}, {10, 0, 0}, 0.25f, kAllLayers, true, "corridor through the box"},
+      {{0, 0, 2}, {10, 0, 2}, 0.25f, kAllLayers, false, "corridor beside the box"},
+      {{0, 0, 1}, {10, 0, 1}, 0.6f, kAllLayers, true, "wide corridor grazes it"},
+      {{0, 0, 0}, {10, 0, 0}, 0.25f, 1u << 3, false, "box's layer not in mask"},
+      {{5, 0, 0}, {5, 0, 0}, 0.25f, kAllLayers, true, "zero-length capsule inside the box"},
+      {{0, 0, 0}, {0, 0, 0}, 0.25f, kAllLayers, false, "zero-length capsule in the clear"},
+      {{5, 3, 0}, {5, 0.8f, 0}, 0.25f, kAllLayers, false, "vertical capsule ending above"},
+      {{5, 3, 0}, {5, 0.7f, 0}, 0.25f, kAllLayers, true, "vertical capsule touching the top"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(w.checkCapsule(c.a, c.b, c.r, {c.mask, Triggers::Include}), c.overlaps) << c.what;
+}
+
+TEST(PhysicsQueries, OverlapSphereListsBodiesById) {
+  PhysicsWorld w;
+  BodyId a = w.add(boxAt({1, 0, 0}));
+  BodyId b = w.add(sphereAt({-1, 0, 0}, 0.5f));
+  w.add(boxAt({5, 0, 0}));
+  auto found = w.overlapSphere({0, 0, 0}, 0.7f);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0], a);
+  EXPECT_EQ(found[1], b);
+}
+
+TEST(PhysicsQueries, MeshFacesAreOneSidedForRays) {
+  PhysicsWorld w;
+  BodyId ground = w.add(BodyDesc{Shape::triangles(groundQuad(50))});
+  auto down = w.raycast({3, 10, 3}, vec::down, 100);
+  ASSERT_TRUE(down);
+  EXPECT_EQ(down->body, ground);
+  EXPECT_NEAR(down->distance, 10, 1e-3f);
+  EXPECT_NEAR(down->normal.y, 1, 1e-3f);
+  EXPECT_FALSE(w.raycast({3, -10, 3}, vec::up, 100));
+  EXPECT_TRUE(w.checkCapsule({0, 0.2f, 0}, {0, 2, 0}, 0.25f));
+}
+
+TEST(PhysicsQueries, DisabledAndMovedBodies) {
+  PhysicsWorld w;
+  BodyId id = w.add(boxAt({0, 0, 5}));
+  w.setEnabled(id, false);
+  EXPECT_FALSE(w.raycast({0, 0, 0}, vec::forward, 100));
+  w.setEnabled(id, true);
+  w.setPose(id, {0, 0, 8}, kIdentity);
+  auto hit = w.raycast({0, 0, 0}, vec::forward, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 7.5f, 1e-3f);
+  w.setPose(id, Vec3(kNaN), kIdentity);
+  EXPECT_EQ(w.body(id)->position, Vec3(0, 0, 8)) << "a NaN pose is refused";
+  w.remove(id);
+  EXPECT_FALSE(w.contains(id));
+  EXPECT_FALSE(w.raycast({0, 0, 0}, vec::forward, 100));
+}
+
+// --- contacts --------------------------------------------------------------------------------
+
+struct ContactFixture : ::testing::Test {
+  PhysicsWorld w;
+  BodyId wall = w.add(boxAt({0, 0, 0}));
+  BodyId mover = w.add(sphereAt({5, 0, 0}, 0.5f, true));
+
+  void moveTo(float x) {
+    w.setPose(mover, {x, 0, 0}, kIdentity);
+    w.step();
+  }
+};
+
+TEST_F(ContactFixture, CollisionBeginsOnceAndEnds) {
+  moveTo(3);
+  EXPECT_TRUE(w.events().collisionBegan.empty());
+  moveTo(1.0f);  // surfaces meet
+  ASSERT_EQ(w.events().collisionBegan.size(), 1u);
+  EXPECT_EQ(w.events().collisionBegan[0].a, wall);
+  EXPECT_EQ(w.events().collisionBegan[0].b, mover);
+  moveTo(0.9f);
+  EXPECT_TRUE(w.events().collisionBegan.empty()) << "an ongoing contact begins once";
+  moveTo(4);
+  ASSERT_EQ(w.events().collisionEnded.size(), 1u);
+  EXPECT_TRUE(w.events().triggerBegan.empty());
+}
+
+TEST_F(ContactFixture, TriggerContactsAreReportedApart) {
+  w.setTrigger(wall, true);
+  moveTo(0.5f);
+  EXPECT_TRUE(w.events().collisionBegan.empty());
+  ASSERT_EQ(w.events().triggerBegan.size(), 1u);
+  moveTo(6);
+  EXPECT_EQ(w.events().triggerEnded.size(), 1u);
+}
+
+TEST_F(ContactFixture, StaticPairsReportNothing) {
+  BodyDesc trigger = boxAt({0, 0.5f, 0});
+  trigger.trigger = true;
+  w.add(trigger);
+  w.add(boxAt({0.5f, 0, 0}));
+  w.step();
+  EXPECT_TRUE(w.events().collisionBegan.empty());
+  EXPECT_TRUE(w.events().triggerBegan.empty());
+}
+
+TEST_F(ContactFixture, DisablingEndsContactsRemovingDropsThem) {
+  moveTo(0.8f);
+  ASSERT_EQ(w.events().collisionBegan.size(), 1u);
+  w.setEnabled(wall, false);
+  w.step();
+  EXPECT_EQ(w.events().collisionEnded.size(), 1u);
+  w.setEnabled(wall, true);
+  w.step();
+  EXPECT_EQ(w.events().collisionBegan.size(), 1u);
+  w.remove(wall);
+  w.step();
+  EXPECT_TRUE(w.events().collisionEnded.empty());
+}
+
+TEST_F(ContactFixture, IgnoredPairsReportNoContactButQueriesSeeBoth) {
+  w.ignorePair(wall, mover);
+  EXPECT_TRUE(w.isIgnored(mover, wall));
+  moveTo(0.5f);
+  EXPECT_TRUE(w.events().collisionBegan.empty());
+  EXPECT_EQ(w.overlapSphere({0.5f, 0, 0}, 0.1f).size(), 2u);
+  w.ignorePair(wall, mover, false);
+  w.step();
+  EXPECT_EQ(w.events().collisionBegan.size(), 1u) << "restored pair touching again";
+}
+
+// --- character capsule -----------------------------------------------------------------------
+
+struct CharacterFixture : ::testing::Test {
+  PhysicsWorld w;
+  BodyId ground = w.add(BodyDesc{Shape::triangles(groundQuad(50))});
+  BodyId player = addPlayer({0, 1.2f, 0});
+  CharacterSettings settings;  // step 0.3, slope 45
+
+  BodyId addPlayer(const Vec3& p) {
+    BodyDesc d;
+    d.shape = Shape::capsule(0.5f, 2);
+    d.position = p;
+    d.kinematic = true;
+    return w.add(d);
+  }
+  CharacterMove walk(const Vec3& velocity, int frames, float dt = 0.02f) {
+    CharacterMove m;
+    for (int i = 0; i < frames; ++i) m = w.moveCharacter(player, velocity * dt, settings);
+    return m;
+  }
+};
+
+TEST_F(CharacterFixture, FallsOntoGroundAndWalks) {
+  CharacterMove m = walk({0, -10, 0}, 20);
+  EXPECT_TRUE(m.grounded);
+  EXPECT_TRUE(m.collidedBelow);
+  EXPECT_NEAR(m.position.y, 1.0f, 0.02f);
+  m = walk({3, -2, 0}, 50);
+  EXPECT_TRUE(m.grounded);
+  EXPECT_FALSE(m.collidedSides);
+  EXPECT_NEAR(m.position.x, 3.0f, 0.01f);
+  EXPECT_NEAR(m.position.y, 1.0f, 0.02f);
+  EXPECT_EQ(w.body(player)->position, m.position);
+}
+
+TEST_F(CharacterFixture, WallStopsAndSlides) {
+  w.add(boxAt({0, 2, 3}, {10, 2, 0.5f}));  // a wall across +z, its face at z = 2.5
+  walk({0, -10, 0}, 20);
+  CharacterMove m = walk({2, -2, 4}, 50);  // walk diagonally into it
+  EXPECT_TRUE(m.collidedSides);
+  EXPECT_TRUE(m.grounded);
+  EXPECT_NEAR(m.position.z, 2.0f, 0.02f) << "stops with its surface at the wall";
+  EXPECT_GT(m.position.x, 1.9f) << "slides along the wall";
+}
+
+TEST_F(CharacterFixture, StepsUpLowLedgesOnly) {
+  w.add(boxAt({2.5f, 0.1f, 0}, {1, 0.1f, 5}));   // 0.2 high ledge at x 1.5..3.5
+  w.add(boxAt({2.5f, 0.5f, 4}, {1, 0.5f, 1}));   // 1.0 high block further along z, for the second walk
+  walk({0, -10, 0}, 20);
+  CharacterMove m = walk({2.5f, -2, 0}, 40);
+  EXPECT_NEAR(m.position.x, 2.0f, 0.05f);
+  EXPECT_NEAR(m.position.y, 1.2f, 0.03f) << "climbed onto the ledge";
+  EXPECT_TRUE(m.grounded);
+
+  w.setPose(player, {0, 1.01f, 4}, kIdentity);
+  m = walk({2.5f, -2, 0}, 40);
+  EXPECT_NEAR(m.position.x, 1.0f, 0.02f) << "the tall block stops it";
+  EXPECT_TRUE(m.collidedSides);
+}
+
+struct RampFixture : CharacterFixture, ::testing::WithParamInterface<float> {};
+
+TEST_P(RampFixture, ClimbsSlopesUpToTheLimit) {
+  float degrees = GetParam();
+  float rise = std::tan(degrees * kDeg2Rad) * 4;
+  auto ramp = std::make_shared<TriangleMesh>();
+  ramp->vertices = {{1, 0, -3}, {1, 0, 3}, {5, rise, 3}, {5, rise, -3}};
+  ramp->indices = {0, 1, 2, 0, 2, 3};
+  w.add(BodyDesc{Shape::triangles(ramp)});
+  walk({0, -10, 0}, 10);
+  CharacterMove m = walk({2, -2, 0}, 100);
+  if (degrees < settings.slopeLimit) {
+    EXPECT_NEAR(m.position.x, 4.0f, 0.05f) << "climbs at full horizontal speed";
+    EXPECT_GT(m.position.y, 2.0f);
+  } else {
+    EXPECT_LT(m.position.x, 1.5f);
+    EXPECT_LT(m.position.y, 1.4f);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Slopes, RampFixture, ::testing::Values(30.0f, 40.0f, 60.0f, 75.0f));
+
+TEST_F(CharacterFixture, IgnoredBodiesAndTriggersDoNotBlock) {
+  BodyId npc = w.add(boxAt({1.5f, 1, 0}, {0.4f, 1, 0.4f}));
+  BodyDesc zone = boxAt({3, 1, 0}, {0.5f, 1, 2});
+  zone.trigger = true;
+  w.add(zone);
+  walk({0, -10, 0}, 10);
+  w.ignorePair(player, npc);
+  CharacterMove m = walk({5, -2, 0}, 50);
+  EXPECT_NEAR(m.position.x, 5.0f, 0.02f);
+  EXPECT_FALSE(m.collidedSides);
+}
+
+TEST_F(CharacterFixture, PushedOutOfOverlapAndReportsContact) {
+  w.step();
+  ASSERT_TRUE(w.events().collisionBegan.empty()) << "spawned in the air";
+  walk({0, -10, 0}, 20);
+  w.step();
+  ASSERT_EQ(w.events().collisionBegan.size(), 1u) << "standing on the ground touches it";
+  EXPECT_EQ(w.events().collisionBegan[0].a, ground);
+
+  w.add(boxAt({0.9f, 1, 0}, {0.5f, 1, 0.5f}));  // appears overlapping the capsule
+  CharacterMove m = w.moveCharacter(player, Vec3(0), settings);
+  EXPECT_LE(m.position.x, -0.09f);
+}
+
+TEST_F(CharacterFixture, BadMotionLeavesItInPlace) {
+  Vec3 before = w.body(player)->position;
+  CharacterMove m = w.moveCharacter(player, Vec3(kNaN, 0, 0), settings);
+  EXPECT_EQ(m.position, before);
+  EXPECT_EQ(w.body(player)->position, before);
+  EXPECT_FALSE(w.moveCharacter(kNoBody, Vec3(1), settings).grounded);
+}
+
+}  // namespace
+}  // namespace sh
