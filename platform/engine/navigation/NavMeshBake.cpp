@@ -1,0 +1,247 @@
+// Baking: Recast voxelises the walkable geometry tile by tile and Detour takes the tiles.
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/navigation/NavMeshWorldImpl.h"
+
+namespace sh {
+
+namespace {
+
+struct HeightfieldFree { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
+struct CompactFree { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
+struct ContoursFree { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
+struct PolyMeshFree { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
+struct DetailFree { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
+
+constexpr unsigned short kWalkableFlag = 1;
+constexpr int kMaxVertsPerPoly = 6;
+
+bool positive(float v) { return std::isfinite(v) && v > 0; }
+
+unsigned nextPow2(unsigned v) {
+  unsigned p = 1;
+  while (p < v) p <<= 1;
+  return p;
+}
+
+unsigned ilog2(unsigned v) {
+  unsigned r = 0;
+  while (v >>= 1) ++r;
+  return r;
+}
+
+struct TileJob {
+  rcContext* ctx;
+  rcConfig base;
+  const float* verts;
+  int vertCount;
+  const int* tris;
+  int triCount;
+  const NavBakeSettings* settings;
+};
+
+// One tile's Detour data, or null when the tile holds nothing walkable.
+std::pair<unsigned char*, int> buildTile(const TileJob& job, int tx, int ty, const float* tileMin,
+                                         const float* tileMax) {
+  rcConfig cfg = job.base;
+  rcVcopy(cfg.bmin, tileMin);
+  rcVcopy(cfg.bmax, tileMax);
+  cfg.bmin[0] -= cfg.borderSize * cfg.cs;
+  cfg.bmin[2] -= cfg.borderSize * cfg.cs;
+  cfg.bmax[0] += cfg.borderSize * cfg.cs;
+  cfg.bmax[2] += cfg.borderSize * cfg.cs;
+
+  std::unique_ptr<rcHeightfield, HeightfieldFree> solid(rcAllocHeightfield());
+  if (!solid || !rcCreateHeightfield(job.ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                     cfg.cs, cfg.ch))
+    return {nullptr, 0};
+  std::vector<unsigned char> areas(size_t(job.triCount), 0);
+  rcMarkWalkableTriangles(job.ctx, cfg.walkableSlopeAngle, job.verts, job.vertCount, job.tris,
+                          job.triCount, areas.data());
+  if (!rcRasterizeTriangles(job.ctx, job.verts, job.vertCount, job.tris, areas.data(), job.triCount,
+                            *solid, cfg.walkableClimb))
+    return {nullptr, 0};
+  rcFilterLowHangingWalkableObstacles(job.ctx, cfg.walkableClimb, *solid);
+  rcFilterLedgeSpans(job.ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+  rcFilterWalkableLowHeightSpans(job.ctx, cfg.walkableHeight, *solid);
+
+  std::unique_ptr<rcCompactHeightfield, CompactFree> chf(rcAllocCompactHeightfield());
+  if (!chf || !rcBuildCompactHeightfield(job.ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+    return {nullptr, 0};
+  solid.reset();
+  if (!rcErodeWalkableArea(job.ctx, cfg.walkableRadius, *chf)) return {nullptr, 0};
+  if (!rcBuildDistanceField(job.ctx, *chf)) return {nullptr, 0};
+  if (!rcBuildRegions(job.ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+    return {nullptr, 0};
+
+  std::unique_ptr<rcContourSet, ContoursFree> contours(rcAllocContourSet());
+  if (!contours ||
+      !rcBuildContours(job.ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours) ||
+      contours->nconts == 0)
+    return {nullptr, 0};
+  std::unique_ptr<rcPolyMesh, PolyMeshFree> poly(rcAllocPolyMesh());
+  if (!poly || !rcBuildPolyMesh(job.ctx, *contours, cfg.maxVertsPerPoly, *poly) || poly->npolys == 0)
+    return {nullptr, 0};
+  std::unique_ptr<rcPolyMeshDetail, DetailFree> detail(rcAllocPolyMeshDetail());
+  if (!detail || !rcBuildPolyMeshDetail(job.ctx, *poly, *chf, cfg.detailSampleDist,
+                                        cfg.detailSampleMaxError, *detail))
+    return {nullptr, 0};
+  if (poly->nverts >= 0xffff) return {nullptr, 0};  // Detour addresses a tile's vertices in 16 bits
+
+  for (int i = 0; i < poly->npolys; ++i) {
+    poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+    poly->areas[i] = 0;
+  }
+  dtNavMeshCreateParams p{};
+  p.verts = poly->verts;
+  p.vertCount = poly->nverts;
+  p.polys = poly->polys;
+  p.polyAreas = poly->areas;
+  p.polyFlags = poly->flags;
+  p.polyCount = poly->npolys;
+  p.nvp = poly->nvp;
+  p.detailMeshes = detail->meshes;
+  p.detailVerts = detail->verts;
+  p.detailVertsCount = detail->nverts;
+  p.detailTris = detail->tris;
+  p.detailTriCount = detail->ntris;
+  p.walkableHeight = job.settings->agentHeight;
+  p.walkableRadius = job.settings->agentRadius;
+  p.walkableClimb = job.settings->agentClimb;
+  p.tileX = tx;
+  p.tileY = ty;
+  rcVcopy(p.bmin, poly->bmin);
+  rcVcopy(p.bmax, poly->bmax);
+  p.cs = cfg.cs;
+  p.ch = cfg.ch;
+  p.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&p, &data, &size)) return {nullptr, 0};
+  return {data, size};
+}
+
+bool geometryIsValid(const NavGeometry& g) {
+  if (g.indices.size() < 3 || g.indices.size() % 3 != 0) return false;
+  for (const Vec3& v : g.vertices)
+    if (!isFinite(v)) return false;
+  for (std::uint32_t i : g.indices)
+    if (i >= g.vertices.size()) return false;
+  return true;
+}
+
+}  // namespace
+
+void NavGeometry::addBox(const Vec3& center, const Vec3& half, const Quat& rotation) {
+  auto base = std::uint32_t(vertices.size());
+  for (int i = 0; i < 8; ++i) {
+    Vec3 corner((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
+    vertices.push_back(center + rotation * corner);
+  }
+  // Each face as a quad of corner bits, wound so that (v1-v0)x(v2-v0) points out of the box.
+  static const int faces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                  {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+  for (const auto& f : faces) {
+    for (int t : {1, 2}) {
+      indices.push_back(base + std::uint32_t(f[0]));
+      indices.push_back(base + std::uint32_t(f[t]));
+      indices.push_back(base + std::uint32_t(f[t + 1]));
+    }
+  }
+}
+
+void NavGeometry::addMesh(const std::vector<Vec3>& localVertices,
+                          const std::vector<std::uint32_t>& localIndices, const Mat4& localToWorld) {
+  auto base = std::uint32_t(vertices.size());
+  for (const Vec3& v : localVertices) vertices.push_back(Vec3(localToWorld * Vec4(v, 1)));
+  for (std::uint32_t i : localIndices) indices.push_back(base + i);
+}
+
+bool NavMeshWorld::Impl::bake(const NavGeometry& g, const NavBakeSettings& s) {
+  mesh.reset();
+  query.reset();
+  bakeError.clear();
+  auto fail = [&](const char* why) {
+    mesh.reset();
+    query.reset();
+    bakeError = why;
+    return false;
+  };
+  if (!geometryIsValid(g)) return fail("no usable triangles");
+  if (!positive(s.agentRadius) || !positive(s.agentHeight) || !std::isfinite(s.agentClimb) ||
+      s.agentClimb < 0 || !std::isfinite(s.agentSlope))
+    return fail("agent settings out of range");
+
+  float cs = positive(s.cellSize) ? s.cellSize : s.agentRadius * 0.5f;
+  float bmin[3], bmax[3];
+  const auto* verts = reinterpret_cast<const float*>(g.vertices.data());
+  rcCalcBounds(verts, int(g.vertices.size()), bmin, bmax);
+  // Recast rounds surfaces up to the next cell, so the cell height is how far the mesh may float
+  // above the ground; a span's height is held in 13 bits.
+  float ch = positive(s.cellHeight) ? s.cellHeight : std::max(0.05f, (bmax[1] - bmin[1]) / 8000.0f);
+  int gw = 0, gh = 0;
+  rcCalcGridSize(bmin, bmax, cs, &gw, &gh);
+  if (gw <= 0 || gh <= 0) return fail("geometry has no extent");
+
+  bool tiled = s.tileSize > 0;
+  int ts = tiled ? s.tileSize : std::max(gw, gh);
+  int tw = (gw + ts - 1) / ts, th = (gh + ts - 1) / ts;
+  unsigned tileBits = std::min(ilog2(nextPow2(unsigned(tw * th))), 14u);
+  if (unsigned(tw * th) > (1u << tileBits)) return fail("too many tiles: raise the tile size");
+
+  rcConfig cfg{};
+  cfg.cs = cs;
+  cfg.ch = ch;
+  cfg.walkableSlopeAngle = std::clamp(s.agentSlope, 0.0f, 89.0f);
+  cfg.walkableHeight = int(std::ceil(s.agentHeight / ch));
+  cfg.walkableClimb = int(std::floor(s.agentClimb / ch));
+  cfg.walkableRadius = int(std::ceil(s.agentRadius / cs));
+  cfg.maxEdgeLen = int(12.0f / cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = 8 * 8;
+  cfg.mergeRegionArea = 20 * 20;
+  cfg.maxVertsPerPoly = kMaxVertsPerPoly;
+  cfg.detailSampleDist = cs * 6;
+  cfg.detailSampleMaxError = ch;
+  cfg.tileSize = ts;
+  cfg.borderSize = tiled ? cfg.walkableRadius + 3 : 0;
+  cfg.width = ts + cfg.borderSize * 2;
+  cfg.height = ts + cfg.borderSize * 2;
+
+  dtNavMeshParams params{};
+  rcVcopy(params.orig, bmin);
+  params.tileWidth = ts * cs;
+  params.tileHeight = ts * cs;
+  params.maxTiles = int(1u << tileBits);
+  params.maxPolys = int(1u << (22 - tileBits));
+  mesh.reset(dtAllocNavMesh());
+  if (!mesh || dtStatusFailed(mesh->init(&params))) return fail("out of memory");
+
+  rcContext ctx(false);
+  TileJob job{&ctx, cfg, verts, int(g.vertices.size()),
+              reinterpret_cast<const int*>(g.indices.data()), int(g.indices.size() / 3), &s};
+  int tiles = 0;
+  for (int ty = 0; ty < th; ++ty) {
+    for (int tx = 0; tx < tw; ++tx) {
+      float tmin[3] = {bmin[0] + tx * ts * cs, bmin[1], bmin[2] + ty * ts * cs};
+      float tmax[3] = {bmin[0] + (tx + 1) * ts * cs, bmax[1], bmin[2] + (ty + 1) * ts * cs};
+      auto [data, size] = buildTile(job, tx, ty, tmin, tmax);
+      if (!data) continue;
+      if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+        dtFree(data);
+        continue;
+      }
+      ++tiles;
+    }
+  }
+  if (tiles == 0) return fail("nothing walkable");
+  query.reset(dtAllocNavMeshQuery());
+  if (!query || dtStatusFailed(query->init(mesh.get(), 2048))) return fail("out of memory");
+  return true;
+}
+
+}  // namespace sh

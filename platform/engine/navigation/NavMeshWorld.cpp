@@ -1,0 +1,349 @@
+// Queries and agents of the navigation server; baking is in NavMeshBake.cpp.
+#include "platform/engine/navigation/NavMeshWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/engine/navigation/NavMeshWorldImpl.h"
+
+namespace sh {
+
+namespace {
+
+constexpr int kMaxPathPolys = 256;
+constexpr float kArriveDistance = 0.05f;  // the end of a path counts as reached this close
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+const float* raw(const Vec3& v) { return &v.x; }
+Vec3 vec3(const float* p) { return {p[0], p[1], p[2]}; }
+
+float pathLength(const Vec3& from, const float* corners, int count) {
+  float total = 0;
+  Vec3 at = from;
+  for (int i = 0; i < count; ++i) {
+    Vec3 c = vec3(corners + i * 3);
+    total += glm::length(c - at);
+    at = c;
+  }
+  return total;
+}
+
+NavAgentParams sanitized(NavAgentParams p) {
+  auto fix = [](float v, float fallback, float lo) { return std::isfinite(v) ? std::max(v, lo) : fallback; };
+  NavAgentParams d;
+  p.radius = fix(p.radius, d.radius, 0.01f);
+  p.height = fix(p.height, d.height, 0.01f);
+  p.speed = fix(p.speed, d.speed, 0.0f);
+  p.acceleration = fix(p.acceleration, d.acceleration, 0.0f);
+  p.angularSpeed = fix(p.angularSpeed, d.angularSpeed, 0.0f);
+  p.stoppingDistance = fix(p.stoppingDistance, d.stoppingDistance, 0.0f);
+  return p;
+}
+
+}  // namespace
+
+dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed) {
+  dtCrowdAgentParams c{};
+  c.radius = p.radius;
+  c.height = p.height;
+  c.maxAcceleration = p.acceleration;
+  c.maxSpeed = speed;
+  c.collisionQueryRange = p.radius * 12;
+  c.pathOptimizationRange = p.radius * 30;
+  c.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                  DT_CROWD_OBSTACLE_AVOIDANCE;
+  c.obstacleAvoidanceType = 0;
+  c.queryFilterType = 0;
+  return c;
+}
+
+bool NavMeshWorld::Impl::snap(const Vec3& p, const Vec3& reach, dtPolyRef* ref, Vec3* onMesh) const {
+  if (!query || !isFinite(p)) return false;
+  float nearest[3];
+  *ref = 0;
+  if (dtStatusFailed(query->findNearestPoly(raw(p), raw(reach), &filter, ref, nearest)) || !*ref)
+    return false;
+  *onMesh = vec3(nearest);
+  return true;
+}
+
+NavMeshWorld::Impl::Agent* NavMeshWorld::Impl::find(NavAgentId id) {
+  auto it = agents.find(id);
+  return it == agents.end() ? nullptr : &it->second;
+}
+const NavMeshWorld::Impl::Agent* NavMeshWorld::Impl::find(NavAgentId id) const {
+  auto it = agents.find(id);
+  return it == agents.end() ? nullptr : &it->second;
+}
+
+const dtCrowdAgent* NavMeshWorld::Impl::crowdAgent(const Agent& a) const {
+  return (crowd && a.crowdIndex >= 0) ? crowd->getAgent(a.crowdIndex) : nullptr;
+}
+
+void NavMeshWorld::Impl::place(Agent& a, const Vec3& position) {
+  unplace(a);
+  a.position = position;
+  dtPolyRef ref;
+  Vec3 onMesh;
+  if (!crowd || !snap(position, kPlacementReach, &ref, &onMesh)) return;
+  a.appliedSpeed = (a.stopped || a.holding) ? 0.0f : a.params.speed;
+  dtCrowdAgentParams params = toCrowdParams(a.params, a.appliedSpeed);
+  a.crowdIndex = crowd->addAgent(raw(onMesh), &params);
+  if (a.crowdIndex >= 0) a.position = onMesh;
+}
+
+void NavMeshWorld::Impl::unplace(Agent& a) {
+  if (const dtCrowdAgent* ca = crowdAgent(a)) {
+    a.position = vec3(ca->npos);
+    crowd->removeAgent(a.crowdIndex);
+  }
+  a.crowdIndex = -1;
+}
+
+bool NavMeshWorld::Impl::requestTarget(Agent& a) {
+  dtPolyRef ref;
+  Vec3 onMesh;
+  if (a.crowdIndex < 0 || !snap(a.destination, kSnapReach, &ref, &onMesh)) return false;
+  a.holding = false;
+  return crowd->requestMoveTarget(a.crowdIndex, ref, raw(onMesh));
+}
+
+void NavMeshWorld::Impl::applySpeed(Agent& a) {
+  float speed = (a.stopped || a.holding) ? 0.0f : a.params.speed;
+  if (a.crowdIndex < 0 || speed == a.appliedSpeed) return;
+  a.appliedSpeed = speed;
+  dtCrowdAgentParams params = toCrowdParams(a.params, speed);
+  crowd->updateAgentParameters(a.crowdIndex, &params);
+}
+
+void NavMeshWorld::Impl::rebuildCrowd(float maxAgentRadius) {
+  for (auto& [id, a] : agents) unplace(a);
+  crowd.reset();
+  if (!mesh) return;
+  crowd.reset(dtAllocCrowd());
+  if (!crowd || !crowd->init(maxAgents, maxAgentRadius, mesh.get())) {
+    crowd.reset();
+    return;
+  }
+  for (auto& [id, a] : agents) {
+    place(a, a.position);
+    if (a.wantsDestination) requestTarget(a);
+  }
+}
+
+NavMeshWorld::NavMeshWorld(int maxAgents) : impl_(std::make_unique<Impl>(std::max(1, maxAgents))) {
+  impl_->filter.setIncludeFlags(0xffff);
+}
+NavMeshWorld::~NavMeshWorld() {
+  // Agents leave the crowd before the mesh it refers to goes.
+  impl_->crowd.reset();
+}
+
+bool NavMeshWorld::bake(const NavGeometry& geometry, const NavBakeSettings& settings) {
+  impl_->crowd.reset();  // it refers to the mesh about to be replaced
+  for (auto& [id, a] : impl_->agents) a.crowdIndex = -1;
+  bool ok = impl_->bake(geometry, settings);
+  impl_->rebuildCrowd(std::max(2.0f, settings.agentRadius * 2));
+  return ok;
+}
+
+void NavMeshWorld::clear() {
+  impl_->crowd.reset();
+  for (auto& [id, a] : impl_->agents) a.crowdIndex = -1;
+  impl_->query.reset();
+  impl_->mesh.reset();
+}
+
+bool NavMeshWorld::hasMesh() const { return impl_->mesh != nullptr; }
+
+int NavMeshWorld::polygonCount() const {
+  if (!impl_->mesh) return 0;
+  const dtNavMesh& m = *impl_->mesh;
+  int count = 0;
+  for (int i = 0; i < m.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = m.getTile(i);
+    if (tile && tile->header) count += tile->header->polyCount;
+  }
+  return count;
+}
+
+const std::string& NavMeshWorld::lastBakeError() const { return impl_->bakeError; }
+
+bool NavMeshWorld::samplePosition(const Vec3& p, float maxDistance, Vec3* onMesh) const {
+  if (!(maxDistance > 0) || !std::isfinite(maxDistance)) return false;
+  dtPolyRef ref;
+  Vec3 nearest;
+  if (!impl_->snap(p, Vec3(maxDistance), &ref, &nearest) || glm::length(nearest - p) > maxDistance)
+    return false;
+  if (onMesh) *onMesh = nearest;
+  return true;
+}
+
+NavPath NavMeshWorld::calculatePath(const Vec3& start, const Vec3& end) const {
+  NavPath out;
+  dtPolyRef startRef, endRef;
+  Vec3 from, to;
+  if (!impl_->snap(start, kSnapReach, &startRef, &from) || !impl_->snap(end, kSnapReach, &endRef, &to))
+    return out;
+  dtPolyRef polys[kMaxPathPolys];
+  int count = 0;
+  dtStatus status = impl_->query->findPath(startRef, endRef, raw(from), raw(to), &impl_->filter,
+                                           polys, &count, kMaxPathPolys);
+  if (dtStatusFailed(status) || count == 0) return out;
+  if (polys[count - 1] != endRef) {
+    float closest[3];
+    impl_->query->closestPointOnPoly(polys[count - 1], raw(to), closest, nullptr);
+    to = vec3(closest);
+  }
+  float corners[kMaxPathPolys * 3];
+  int cornerCount = 0;
+  impl_->query->findStraightPath(raw(from), raw(to), polys, count, corners, nullptr, nullptr,
+                                 &cornerCount, kMaxPathPolys);
+  if (cornerCount == 0) return out;
+  out.status = (polys[count - 1] == endRef && !dtStatusDetail(status, DT_PARTIAL_RESULT))
+                   ? NavPathStatus::Complete
+                   : NavPathStatus::Partial;
+  for (int i = 0; i < cornerCount; ++i) out.corners.push_back(vec3(corners + i * 3));
+  return out;
+}
+
+NavAgentId NavMeshWorld::addAgent(const Vec3& position, const NavAgentParams& params) {
+  NavAgentId id = impl_->nextAgent++;
+  Impl::Agent& a = impl_->agents[id];
+  a.params = sanitized(params);
+  impl_->place(a, isFinite(position) ? position : Vec3(0));
+  return id;
+}
+
+void NavMeshWorld::removeAgent(NavAgentId id) {
+  if (Impl::Agent* a = impl_->find(id)) {
+    impl_->unplace(*a);
+    impl_->agents.erase(id);
+  }
+}
+
+void NavMeshWorld::setAgentParams(NavAgentId id, const NavAgentParams& params) {
+  Impl::Agent* a = impl_->find(id);
+  if (!a) return;
+  a->params = sanitized(params);
+  a->appliedSpeed = -1;
+  impl_->applySpeed(*a);
+}
+
+NavAgentParams NavMeshWorld::agentParams(NavAgentId id) const {
+  const Impl::Agent* a = impl_->find(id);
+  return a ? a->params : NavAgentParams{};
+}
+
+bool NavMeshWorld::setDestination(NavAgentId id, const Vec3& destination) {
+  Impl::Agent* a = impl_->find(id);
+  if (!a || !isFinite(destination)) return false;
+  a->destination = destination;
+  a->wantsDestination = impl_->requestTarget(*a);
+  return a->wantsDestination;
+}
+
+void NavMeshWorld::setStopped(NavAgentId id, bool stopped) {
+  if (Impl::Agent* a = impl_->find(id)) {
+    a->stopped = stopped;
+    impl_->applySpeed(*a);
+  }
+}
+
+void NavMeshWorld::resetPath(NavAgentId id) {
+  Impl::Agent* a = impl_->find(id);
+  if (!a) return;
+  a->wantsDestination = false;
+  a->holding = false;
+  if (a->crowdIndex >= 0) impl_->crowd->resetMoveTarget(a->crowdIndex);
+  impl_->applySpeed(*a);
+}
+
+bool NavMeshWorld::warp(NavAgentId id, const Vec3& position) {
+  Impl::Agent* a = impl_->find(id);
+  if (!a || !isFinite(position)) return false;
+  a->wantsDestination = false;
+  a->holding = false;
+  impl_->place(*a, position);
+  return a->crowdIndex >= 0;
+}
+
+NavAgentState NavMeshWorld::agentState(NavAgentId id) const {
+  NavAgentState s;
+  const Impl::Agent* a = impl_->find(id);
+  if (!a) return s;
+  s.position = a->position;
+  s.facing = a->facing;
+  s.destination = a->destination;
+  s.stopped = a->stopped;
+  if (const dtCrowdAgent* ca = impl_->crowdAgent(*a)) {
+    s.onMesh = true;
+    s.position = vec3(ca->npos);
+    s.velocity = vec3(ca->vel);
+    s.hasPath = a->wantsDestination && ca->targetState != DT_CROWDAGENT_TARGET_NONE &&
+                ca->targetState != DT_CROWDAGENT_TARGET_FAILED;
+    s.pathPartial = s.hasPath && ca->partial;
+  }
+  return s;
+}
+
+std::vector<Vec3> NavMeshWorld::agentPathCorners(NavAgentId id) const {
+  const Impl::Agent* a = impl_->find(id);
+  const dtCrowdAgent* ca = a ? impl_->crowdAgent(*a) : nullptr;
+  if (!ca || !agentState(id).hasPath || ca->targetState != DT_CROWDAGENT_TARGET_VALID) return {};
+  // The crowd keeps only the next few corners; the corridor holds the whole path.
+  float corners[kMaxPathPolys * 3];
+  int n = 0;
+  impl_->query->findStraightPath(ca->npos, ca->corridor.getTarget(), ca->corridor.getPath(),
+                                 ca->corridor.getPathCount(), corners, nullptr, nullptr, &n,
+                                 kMaxPathPolys);
+  std::vector<Vec3> out;
+  for (int i = 0; i < n; ++i) out.push_back(vec3(corners + i * 3));
+  return out;
+}
+
+float NavMeshWorld::remainingDistance(NavAgentId id) const {
+  NavAgentState s = agentState(id);
+  if (!s.hasPath) return kInfinity;
+  std::vector<Vec3> corners = agentPathCorners(id);
+  if (corners.empty()) return kInfinity;
+  return pathLength(s.position, raw(corners.front()), int(corners.size()));
+}
+
+void NavMeshWorld::update(float dt) {
+  Impl& m = *impl_;
+  if (!m.crowd || !(dt > 0) || !std::isfinite(dt)) return;
+  for (auto& [id, a] : m.agents) {
+    const dtCrowdAgent* ca = m.crowdAgent(a);
+    if (!ca) continue;
+    if (a.wantsDestination && ca->targetState == DT_CROWDAGENT_TARGET_VALID) {
+      bool nearEnd = ca->ncorners > 0 && (ca->cornerFlags[ca->ncorners - 1] & DT_STRAIGHTPATH_END);
+      float left = nearEnd ? pathLength(vec3(ca->npos), ca->cornerVerts, ca->ncorners) : kInfinity;
+      if (ca->ncorners == 0) left = 0;
+      if (left <= kArriveDistance && a.params.stoppingDistance <= kArriveDistance) {
+        a.wantsDestination = false;  // reached: the path is done
+        a.holding = false;
+        m.crowd->resetMoveTarget(a.crowdIndex);
+      } else {
+        a.holding = left <= a.params.stoppingDistance;
+      }
+    }
+    m.applySpeed(a);
+  }
+  m.crowd->update(dt, nullptr);
+  for (auto& [id, a] : m.agents) {
+    const dtCrowdAgent* ca = m.crowdAgent(a);
+    if (!ca) continue;
+    a.position = vec3(ca->npos);
+    Vec3 flat(ca->vel[0], 0, ca->vel[2]);
+    if (glm::length(flat) > 0.1f) {
+      Vec3 goal = glm::normalize(flat);
+      Vec3 turned = rotateTowards(a.facing, goal, a.params.angularSpeed * kDeg2Rad * dt, 1.0f);
+      a.facing = normalizedOrZero(Vec3(turned.x, 0, turned.z));
+      if (a.facing == Vec3(0)) a.facing = goal;
+    }
+  }
+}
+
+}  // namespace sh

@@ -1,0 +1,125 @@
+#pragma once
+// The navigation server: bakes walkable triangle soup into a Detour mesh with Recast, answers
+// nearest-point and path queries, and moves agents along paths with DetourCrowd (steering,
+// avoidance, staying on the ground). It knows nothing of scene objects.
+//
+// Agents keep their ids across re-bakes: a bake re-places every agent on the new mesh. An agent
+// that finds no mesh within reach of its position is off the mesh: it keeps its position and
+// does not move until warped onto the mesh. Degenerate or NaN input bakes nothing and finds
+// nothing; nothing is logged.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace sh {
+
+struct NavBakeSettings {
+  float agentRadius = 0.5f;
+  float agentHeight = 2.0f;
+  float agentClimb = 0.4f;      // tallest step an agent walks up
+  float agentSlope = 45.0f;     // degrees
+  float cellSize = 0;           // voxel size across; 0 picks agentRadius / 2
+  float cellHeight = 0;         // voxel size up; 0 picks 0.05 (more for very tall geometry)
+  int tileSize = 0;             // tile edge in cells; 0 bakes one tile
+};
+
+// Walkable static geometry: triangles in world space, faces up by (v1-v0)x(v2-v0).
+struct NavGeometry {
+  std::vector<Vec3> vertices;
+  std::vector<std::uint32_t> indices;
+  // Appends an axis-aligned or rotated box as 12 triangles facing out.
+  void addBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation = kIdentity);
+  // Appends triangles with a transform applied.
+  void addMesh(const std::vector<Vec3>& localVertices, const std::vector<std::uint32_t>& localIndices,
+               const Mat4& localToWorld);
+};
+
+enum class NavPathStatus { Complete, Partial, Invalid };
+
+struct NavPath {
+  NavPathStatus status = NavPathStatus::Invalid;
+  std::vector<Vec3> corners;  // start, turns, end (the reachable end when partial)
+};
+
+using NavAgentId = int;
+constexpr NavAgentId kNoAgent = -1;
+
+struct NavAgentParams {
+  float radius = 0.5f;
+  float height = 2.0f;
+  float speed = 3.5f;
+  float acceleration = 8.0f;
+  float angularSpeed = 120.0f;     // degrees per second the facing turns towards the motion
+  float stoppingDistance = 0.0f;   // the agent holds when this close to its destination
+};
+
+// What the component layer reads back each frame.
+struct NavAgentState {
+  Vec3 position{0};
+  Vec3 velocity{0};
+  Vec3 facing = vec::forward;      // horizontal unit vector, turned at angularSpeed
+  Vec3 destination{0};
+  bool onMesh = false;
+  bool hasPath = false;
+  bool stopped = false;
+  bool pathPartial = false;
+};
+
+class NavMeshWorld {
+ public:
+  explicit NavMeshWorld(int maxAgents = 512);
+  ~NavMeshWorld();
+  NavMeshWorld(const NavMeshWorld&) = delete;
+  NavMeshWorld& operator=(const NavMeshWorld&) = delete;
+
+  // Replaces the mesh with one baked from geometry; false (and no mesh) when nothing is walkable.
+  bool bake(const NavGeometry& geometry, const NavBakeSettings& settings = {});
+  // Drops the mesh; every agent goes off the mesh.
+  void clear();
+  // True while a mesh is baked.
+  bool hasMesh() const;
+  // Polygons of the baked mesh, for tests and drawing.
+  int polygonCount() const;
+  // Why the last bake failed, empty after a good one.
+  const std::string& lastBakeError() const;
+
+  // Nearest point of the mesh within maxDistance of p.
+  bool samplePosition(const Vec3& p, float maxDistance, Vec3* onMesh) const;
+  // Path corners from start to end; both ends are snapped onto the mesh nearby first.
+  NavPath calculatePath(const Vec3& start, const Vec3& end) const;
+
+  // Adds an agent at a position; it goes onto the mesh if a mesh lies within reach.
+  NavAgentId addAgent(const Vec3& position, const NavAgentParams& params = {});
+  // Removes an agent; unknown ids are ignored.
+  void removeAgent(NavAgentId id);
+  // Changes speed, acceleration, size and the rest.
+  void setAgentParams(NavAgentId id, const NavAgentParams& params);
+  // The agent's parameters (defaults for an unknown id).
+  NavAgentParams agentParams(NavAgentId id) const;
+  // Sends the agent towards a point; false when no path can start (off the mesh, no mesh).
+  bool setDestination(NavAgentId id, const Vec3& destination);
+  // Stops (or resumes) the agent along its path; it slows down at its acceleration.
+  void setStopped(NavAgentId id, bool stopped);
+  // Forgets the path; the agent slows to a halt.
+  void resetPath(NavAgentId id);
+  // Places the agent at a point, onto the mesh if one lies within reach; false when none does.
+  bool warp(NavAgentId id, const Vec3& position);
+  // The agent's position, velocity, facing and flags.
+  NavAgentState agentState(NavAgentId id) const;
+  // Length of the rest of the agent's path; infinity without a path.
+  float remainingDistance(NavAgentId id) const;
+  // The corners of the agent's current path from its position.
+  std::vector<Vec3> agentPathCorners(NavAgentId id) const;
+  // Moves every agent one frame.
+  void update(float dt);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sh

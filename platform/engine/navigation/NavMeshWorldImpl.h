@@ -1,0 +1,60 @@
+#pragma once
+// Inside of the navigation server, shared by its source files only.
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <map>
+#include <memory>
+
+#include "platform/engine/navigation/NavMeshWorld.h"
+
+namespace sh {
+
+struct NavMeshFree { void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); } };
+struct NavQueryFree { void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); } };
+struct CrowdFree { void operator()(dtCrowd* c) const { dtFreeCrowd(c); } };
+
+// An agent must stand within this box of the mesh to be on it.
+inline const Vec3 kPlacementReach{1.0f, 2.0f, 1.0f};
+// Destinations and path ends are snapped onto the mesh within this box.
+inline const Vec3 kSnapReach{4.0f, 8.0f, 4.0f};
+
+struct NavMeshWorld::Impl {
+  struct Agent {
+    NavAgentParams params;
+    Vec3 position{0};
+    Vec3 facing = vec::forward;
+    Vec3 destination{0};
+    bool wantsDestination = false;
+    bool stopped = false;
+    bool holding = false;      // within stopping distance of the destination
+    float appliedSpeed = -1;   // the speed last handed to the crowd
+    int crowdIndex = -1;       // -1 while off the mesh
+  };
+
+  int maxAgents;
+  std::unique_ptr<dtNavMesh, NavMeshFree> mesh;
+  std::unique_ptr<dtNavMeshQuery, NavQueryFree> query;
+  std::unique_ptr<dtCrowd, CrowdFree> crowd;
+  dtQueryFilter filter;
+  std::string bakeError;
+  std::map<NavAgentId, Agent> agents;
+  NavAgentId nextAgent = 0;
+
+  explicit Impl(int capacity) : maxAgents(capacity) {}
+  bool bake(const NavGeometry& geometry, const NavBakeSettings& settings);
+  void rebuildCrowd(float maxAgentRadius);
+  bool snap(const Vec3& p, const Vec3& reach, dtPolyRef* ref, Vec3* onMesh) const;
+  Agent* find(NavAgentId id);
+  const Agent* find(NavAgentId id) const;
+  void place(Agent& a, const Vec3& position);
+  void unplace(Agent& a);
+  bool requestTarget(Agent& a);
+  void applySpeed(Agent& a);
+  const dtCrowdAgent* crowdAgent(const Agent& a) const;
+};
+
+dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed);
+
+}  // namespace sh

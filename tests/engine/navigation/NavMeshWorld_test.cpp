@@ -1,0 +1,201 @@
+#include "platform/engine/navigation/NavMeshWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace sh {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// A 20 x 20 ground (top at y = 0) with a wall across the middle that leaves a gap at z > 6.
+NavGeometry groundWithWall() {
+  NavGeometry g;
+  g.addBox({0, -0.5f, 0}, {10, 0.5f, 10});
+  g.addBox({0, 1, -2}, {0.5f, 1, 8});  // x -0.5..0.5, z -10..6
+  return g;
+}
+
+float pathLength(const std::vector<Vec3>& corners) {
+  float total = 0;
+  for (size_t i = 1; i < corners.size(); ++i) total += glm::length(corners[i] - corners[i - 1]);
+  return total;
+}
+
+class NavFixture : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    NavBakeSettings s;
+    s.tileSize = GetParam();
+    ASSERT_TRUE(nav.bake(groundWithWall(), s)) << nav.lastBakeError();
+  }
+  // Runs frames of 1/60 s until the agent has no path or the time runs out.
+  void runUntilArrived(NavAgentId id, float seconds) {
+    for (int i = 0; i < int(seconds * 60) && nav.agentState(id).hasPath; ++i) {
+      nav.update(1.0f / 60);
+      Vec3 p = nav.agentState(id).position;
+      if (std::abs(p.x) < 0.5f && p.z < 6) crossedWall = true;
+    }
+  }
+  NavMeshWorld nav;
+  bool crossedWall = false;
+};
+
+TEST_P(NavFixture, SamplesPointsOnTheWalkableGround) {
+  EXPECT_GT(nav.polygonCount(), 0);
+  Vec3 p;
+  ASSERT_TRUE(nav.samplePosition({5, 0.5f, 5}, 1, &p));
+  EXPECT_NEAR(p.x, 5, 1e-3f);
+  EXPECT_NEAR(p.y, 0, 0.06f);
+  EXPECT_NEAR(p.z, 5, 1e-3f);
+  EXPECT_FALSE(nav.samplePosition({5, 5, 5}, 1, &p)) << "too far above";
+  EXPECT_FALSE(nav.samplePosition({0, 0, 0}, 0.5f, &p)) << "inside the wall, eroded by the radius";
+  EXPECT_TRUE(nav.samplePosition({0, 0, 0}, 2, &p));
+  EXPECT_GE(std::abs(p.x), 0.5f + 0.45f);
+  EXPECT_FALSE(nav.samplePosition(Vec3(kNaN), 1, &p));
+  EXPECT_FALSE(nav.samplePosition({5, 0, 5}, -1, &p));
+}
+
+TEST_P(NavFixture, PathGoesRoundTheWall) {
+  NavPath path = nav.calculatePath({-5, 0, -5}, {5, 0, -5});
+  ASSERT_EQ(path.status, NavPathStatus::Complete);
+  ASSERT_GE(path.corners.size(), 3u);
+  EXPECT_NEAR(path.corners.front().x, -5, 1e-3f);
+  EXPECT_NEAR(path.corners.back().x, 5, 1e-3f);
+  for (const Vec3& c : path.corners) EXPECT_GT(c.z, -5.1f);
+  EXPECT_GT(pathLength(path.corners), 2 * std::hypot(5.0f, 11.0f) - 1) << "via the gap at z = 6";
+  EXPECT_EQ(nav.calculatePath({50, 0, 50}, {5, 0, 5}).status, NavPathStatus::Invalid);
+}
+
+TEST_P(NavFixture, AgentWalksRoundTheWallToItsDestination) {
+  NavAgentParams params;
+  params.speed = 5;
+  params.acceleration = 20;
+  NavAgentId id = nav.addAgent({-5, 0, -5}, params);
+  ASSERT_TRUE(nav.agentState(id).onMesh);
+  ASSERT_TRUE(nav.setDestination(id, {5, 0, -5}));
+  nav.update(1.0f / 60);
+  EXPECT_TRUE(nav.agentState(id).hasPath);
+  EXPECT_GT(nav.remainingDistance(id), 20);
+  runUntilArrived(id, 20);
+  NavAgentState s = nav.agentState(id);
+  EXPECT_FALSE(s.hasPath) << "reaching the end finishes the path";
+  EXPECT_NEAR(s.position.x, 5, 0.1f);
+  EXPECT_NEAR(s.position.z, -5, 0.1f);
+  EXPECT_NEAR(s.position.y, 0, 0.06f) << "on the ground";
+  EXPECT_FALSE(crossedWall);
+  EXPECT_EQ(nav.remainingDistance(id), std::numeric_limits<float>::infinity());
+}
+
+TEST_P(NavFixture, StoppingDistanceHoldsTheAgentShort) {
+  NavAgentParams params;
+  params.stoppingDistance = 2;
+  params.acceleration = 60;
+  NavAgentId id = nav.addAgent({-8, 0, 8}, params);
+  ASSERT_TRUE(nav.setDestination(id, {-8, 0, 0}));
+  for (int i = 0; i < 300; ++i) nav.update(1.0f / 60);
+  NavAgentState s = nav.agentState(id);
+  EXPECT_TRUE(s.hasPath);
+  EXPECT_NEAR(s.position.z, 2, 0.3f);
+  EXPECT_LT(glm::length(s.velocity), 0.05f);
+  EXPECT_LE(nav.remainingDistance(id), 2.01f);
+}
+
+TEST_P(NavFixture, StoppedAgentHaltsAndResumes) {
+  NavAgentParams params;
+  params.acceleration = 1000;
+  NavAgentId id = nav.addAgent({-8, 0, 8}, params);
+  nav.setDestination(id, {-8, 0, -8});
+  for (int i = 0; i < 30; ++i) nav.update(1.0f / 60);
+  nav.setStopped(id, true);
+  for (int i = 0; i < 5; ++i) nav.update(1.0f / 60);
+  Vec3 held = nav.agentState(id).position;
+  for (int i = 0; i < 30; ++i) nav.update(1.0f / 60);
+  EXPECT_LT(glm::length(nav.agentState(id).position - held), 1e-3f);
+  EXPECT_TRUE(nav.agentState(id).hasPath);
+  EXPECT_TRUE(nav.agentState(id).stopped);
+  nav.setStopped(id, false);
+  for (int i = 0; i < 30; ++i) nav.update(1.0f / 60);
+  EXPECT_LT(nav.agentState(id).position.z, held.z - 1);
+}
+
+TEST_P(NavFixture, AgentOffTheMeshSaysSoUntilWarped) {
+  NavAgentId id = nav.addAgent({40, 0, 40});
+  NavAgentState s = nav.agentState(id);
+  EXPECT_FALSE(s.onMesh);
+  EXPECT_EQ(s.position, Vec3(40, 0, 40));
+  EXPECT_FALSE(nav.setDestination(id, {5, 0, 5}));
+  EXPECT_FALSE(nav.agentState(id).hasPath);
+  nav.update(0.1f);
+  EXPECT_EQ(nav.agentState(id).position, Vec3(40, 0, 40)) << "does not move";
+
+  EXPECT_FALSE(nav.warp(id, {30, 0, 0})) << "still off the mesh";
+  ASSERT_TRUE(nav.warp(id, {5, 0.3f, 5}));
+  s = nav.agentState(id);
+  EXPECT_TRUE(s.onMesh);
+  EXPECT_NEAR(s.position.y, 0, 0.06f);
+  EXPECT_TRUE(nav.setDestination(id, {8, 0, 8}));
+}
+
+TEST_P(NavFixture, AgentsKeepTheirIdsAcrossABake) {
+  NavAgentId id = nav.addAgent({-5, 0, -5});
+  nav.setDestination(id, {5, 0, -5});
+  nav.update(0.1f);
+  NavGeometry open;
+  open.addBox({0, -0.5f, 0}, {10, 0.5f, 10});
+  ASSERT_TRUE(nav.bake(open));
+  EXPECT_TRUE(nav.agentState(id).onMesh);
+  EXPECT_TRUE(nav.agentState(id).hasPath);
+  NavPath straight = nav.calculatePath({-5, 0, -5}, {5, 0, -5});
+  EXPECT_EQ(straight.corners.size(), 2u) << "the wall is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(SingleAndTiled, NavFixture, ::testing::Values(0, 24),
+                         [](const ::testing::TestParamInfo<int>& p) { return p.param ? "Tiled" : "SingleTile"; });
+
+TEST(NavBake, BadGeometryBakesNothing) {
+  NavMeshWorld nav;
+  NavGeometry empty;
+  EXPECT_FALSE(nav.bake(empty));
+  EXPECT_FALSE(nav.lastBakeError().empty());
+  NavGeometry broken;
+  broken.vertices = {{0, 0, 0}, {kNaN, 0, 1}, {1, 0, 0}};
+  broken.indices = {0, 1, 2};
+  EXPECT_FALSE(nav.bake(broken));
+  NavGeometry outOfRange;
+  outOfRange.vertices = {{0, 0, 0}};
+  outOfRange.indices = {0, 1, 2};
+  EXPECT_FALSE(nav.bake(outOfRange));
+  NavGeometry wall;  // nothing an agent can stand on
+  wall.vertices = {{0, 0, 0}, {0, 5, 0}, {5, 0, 0}};
+  wall.indices = {0, 1, 2};
+  EXPECT_FALSE(nav.bake(wall));
+  EXPECT_FALSE(nav.hasMesh());
+  EXPECT_EQ(nav.calculatePath({0, 0, 0}, {1, 0, 1}).status, NavPathStatus::Invalid);
+  NavAgentId id = nav.addAgent({0, 0, 0});
+  EXPECT_FALSE(nav.agentState(id).onMesh);
+  nav.update(0.1f);
+}
+
+TEST(NavCrowd, TwoHundredAgentsCrossTheFieldTogether) {
+  NavMeshWorld nav;
+  NavGeometry g;
+  g.addBox({0, -0.5f, 0}, {50, 0.5f, 50});
+  ASSERT_TRUE(nav.bake(g));
+  std::vector<NavAgentId> ids;
+  for (int i = 0; i < 200; ++i) {
+    float x = -45.0f + float(i % 20) * 2, z = -10.0f + float(i / 20) * 2;
+    ids.push_back(nav.addAgent({x, 0, z}));
+    ASSERT_TRUE(nav.setDestination(ids.back(), {x + 50, 0, z}));
+  }
+  for (int i = 0; i < 30 * 25; ++i) nav.update(1.0f / 30);
+  for (NavAgentId id : ids) {
+    NavAgentState s = nav.agentState(id);
+    EXPECT_FALSE(s.hasPath) << "agent " << id << " at " << toString(s.position);
+  }
+}
+
+}  // namespace
+}  // namespace sh
