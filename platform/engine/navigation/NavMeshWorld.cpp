@@ -168,6 +168,8 @@ int NavMeshWorld::polygonCount() const {
   return count;
 }
 
+const dtNavMesh* NavMeshWorld::detourMesh() const { return impl_->mesh.get(); }
+
 const std::string& NavMeshWorld::lastBakeError() const { return impl_->bakeError; }
 
 bool NavMeshWorld::samplePosition(const Vec3& p, float maxDistance, Vec3* onMesh) const {

@@ -14,6 +14,8 @@
 
 #include "platform/engine/Math.h"
 
+class dtNavMesh;
+
 namespace sh {
 
 struct NavBakeSettings {
@@ -83,6 +85,8 @@ class NavMeshWorld {
   bool hasMesh() const;
   // Polygons of the baked mesh, for tests and drawing.
   int polygonCount() const;
+  // The baked Detour mesh (null without one), for drawing and for comparisons with raw calls.
+  const dtNavMesh* detourMesh() const;
   // Why the last bake failed, empty after a good one.
   const std::string& lastBakeError() const;
 
