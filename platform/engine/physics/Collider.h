@@ -1,0 +1,91 @@
+#pragma once
+// Colliders: components that put a body into the collision world, on their object's layer,
+// following the object's world placement and active state (synced before every physics step
+// and every query). A collider counts as moving (kinematic) when a Rigidbody sits on its object
+// or an ancestor; otherwise it is static and only meets moving bodies and character capsules.
+#include <memory>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/physics/PhysicsWorld.h"
+
+namespace sh {
+
+class Rigidbody;
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  // Counts as walkable or blocking geometry when the navigation mesh is baked.
+  bool navigationStatic = true;
+
+  // The Rigidbody on this object or its nearest ancestor with one; null for a static collider.
+  Rigidbody* attachedRigidbody() const;
+  // The collision world's id of this collider's body (kNoBody before its first activation).
+  BodyId bodyId() const { return body_; }
+  // The body's shape in world units for the object's current scale, and its centre and rotation.
+  virtual Shape worldShape() const = 0;
+  virtual Vec3 worldCenter() const;
+  virtual Quat worldRotation() const;
+  virtual bool movesByItself() const { return false; }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  friend class PhysicsService;
+  BodyId body_ = kNoBody;
+  unsigned long syncedStamp_ = 0;
+  Ref<Rigidbody> rigidbody_;
+  bool rigidbodyKnown_ = false;
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 center{0};
+  Vec3 size{1};
+  Shape worldShape() const override;
+  Vec3 worldCenter() const override;
+};
+
+class SphereCollider : public Collider {
+ public:
+  Vec3 center{0};
+  float radius = 0.5f;
+  Shape worldShape() const override;
+  Vec3 worldCenter() const override;
+};
+
+class CapsuleCollider : public Collider {
+ public:
+  Vec3 center{0};
+  float radius = 0.5f;
+  float height = 2.0f;
+  int direction = 1;  // the capsule's axis: 0 = x, 1 = y, 2 = z
+  Shape worldShape() const override;
+  Vec3 worldCenter() const override;
+  Quat worldRotation() const override;
+};
+
+// A static triangle mesh (ground, terrain), in the object's local space.
+class MeshCollider : public Collider {
+ public:
+  std::shared_ptr<const TriangleMesh> sharedMesh;
+  Shape worldShape() const override;
+};
+
+// Marks its object's colliders (and its children's) as moving bodies. Dynamics are not
+// simulated: every Rigidbody moves only where code places it, whatever isKinematic says.
+class Rigidbody : public Component {
+ public:
+  bool isKinematic = false;
+  bool useGravity = true;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace sh

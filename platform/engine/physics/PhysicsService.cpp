@@ -1,0 +1,250 @@
+#include "platform/engine/physics/PhysicsService.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/engine/physics/Physics.h"
+
+namespace sh {
+
+namespace {
+
+[[maybe_unused]] const bool registered =
+    (Engine::registerService(100, [] { return std::make_unique<PhysicsService>(); }), true);
+
+// Destroy was asked for the component or an object above it: it gets no further contacts.
+bool doomed(const Component& c) {
+  if (c.destroyRequested()) return true;
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    if (t->gameObject().destroyRequested()) return true;
+  return false;
+}
+
+bool sameShape(const Shape& a, const Shape& b) {
+  return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius &&
+         a.height == b.height && a.mesh == b.mesh && a.meshScale == b.meshScale;
+}
+
+std::string className(const Component& c) {
+  const ClassInfo* info = c.classInfo();
+  return info ? info->name : "component";
+}
+
+// Calls hook on every live component of the objects that receive the collider's contacts: its
+// own object and, when its Rigidbody sits higher up, the Rigidbody's object.
+template <class Hook>
+void sendTo(Collider& receiver, Collider& other, const char* hookName, Hook hook) {
+  std::vector<GameObject*> targets{&receiver.gameObject()};
+  if (Rigidbody* rb = receiver.attachedRigidbody(); rb && &rb->gameObject() != targets[0])
+    targets.push_back(&rb->gameObject());
+  for (GameObject* target : targets) {
+    std::vector<Component*> components;
+    for (auto& c : target->components()) components.push_back(c.get());
+    for (Component* c : components) {
+      if (doomed(receiver) || doomed(other)) return;
+      if (c->destroyRequested() || !c->gameObject().activeInHierarchy()) continue;
+      try {
+        hook(*c);
+      } catch (const std::exception& e) {
+        Log::Write("error in " + className(*c) + "." + hookName + " on " + target->name() + ": " + e.what());
+      }
+    }
+  }
+}
+
+Collision collisionWith(Collider& other) {
+  Rigidbody* rb = other.attachedRigidbody();
+  GameObject& object = rb ? rb->gameObject() : other.gameObject();
+  return {&other, &object, &object.transform(), rb};
+}
+
+}  // namespace
+
+PhysicsService& PhysicsService::get() {
+  if (auto* s = Engine::get().service<PhysicsService>()) return *s;
+  static PhysicsService detached;  // only when the service was never registered
+  return detached;
+}
+
+BodyId PhysicsService::ensureBody(Collider& c) {
+  if (c.body_ != kNoBody) return c.body_;
+  BodyDesc d;
+  d.shape = c.worldShape();
+  d.position = c.worldCenter();
+  d.rotation = c.worldRotation();
+  d.layer = c.gameObject().layer();
+  d.trigger = c.isTrigger;
+  d.enabled = false;
+  d.user = &c;
+  c.body_ = world_.add(d);
+  c.syncedStamp_ = c.transform().worldStamp();
+  colliders_.push_back(&c);
+  return c.body_;
+}
+
+void PhysicsService::sync(Collider& c) {
+  if (c.body_ == kNoBody) return;
+  const BodyDesc* d = world_.body(c.body_);
+  unsigned long stamp = c.transform().worldStamp();
+  if (!c.rigidbodyKnown_ || stamp != c.syncedStamp_) {
+    c.rigidbody_ = c.GetComponentInParent<Rigidbody>();
+    c.rigidbodyKnown_ = true;
+  }
+  bool kinematic = c.movesByItself() || c.rigidbody_;
+  if (d->kinematic != kinematic) world_.setKinematic(c.body_, kinematic);
+  if (d->trigger != c.isTrigger) world_.setTrigger(c.body_, c.isTrigger);
+  if (d->layer != c.gameObject().layer()) world_.setLayer(c.body_, c.gameObject().layer());
+  Shape shape = c.worldShape();
+  if (!sameShape(shape, d->shape)) world_.setShape(c.body_, shape);
+  if (stamp != c.syncedStamp_) {
+    world_.setPose(c.body_, c.worldCenter(), c.worldRotation());
+    c.syncedStamp_ = stamp;
+  }
+  bool active = c.isActiveAndEnabled() && !doomed(c);
+  if (d->enabled != active) world_.setEnabled(c.body_, active);
+}
+
+void PhysicsService::syncAll() {
+  for (Collider* c : colliders_) sync(*c);
+}
+
+void PhysicsService::detach(Collider& c) {
+  if (c.body_ == kNoBody) return;
+  world_.remove(c.body_);
+  c.body_ = kNoBody;
+  colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+}
+
+void PhysicsService::rigidbodiesChanged() {
+  for (Collider* c : colliders_) c->rigidbodyKnown_ = false;
+}
+
+void PhysicsService::fixedStep(float) {
+  syncAll();
+  world_.step();
+  deliver();
+}
+
+void PhysicsService::deliver() {
+  ContactEvents ev = world_.events();  // handlers may query the world
+  auto each = [](const std::vector<ContactPair>& pairs, auto&& call) {
+    for (const ContactPair& p : pairs) {
+      Collider* a = colliderOf(p.userA);
+      Collider* b = colliderOf(p.userB);
+      if (!a || !b || doomed(*a) || doomed(*b)) continue;
+      call(*a, *b);
+      call(*b, *a);
+    }
+  };
+  each(ev.triggerEnded, [](Collider& self, Collider& other) {
+    sendTo(self, other, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(other); });
+  });
+  each(ev.collisionEnded, [](Collider& self, Collider& other) {
+    Collision hit = collisionWith(other);
+    sendTo(self, other, "OnCollisionExit", [&](Component& c) { c.OnCollisionExit(hit); });
+  });
+  each(ev.triggerBegan, [](Collider& self, Collider& other) {
+    sendTo(self, other, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(other); });
+  });
+  each(ev.collisionBegan, [](Collider& self, Collider& other) {
+    Collision hit = collisionWith(other);
+    sendTo(self, other, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(hit); });
+  });
+}
+
+// --- the query facade ----------------------------------------------------------------------
+
+bool Physics::queriesHitTriggers = true;
+
+namespace {
+
+QueryFilter filterFor(unsigned mask, QueryTriggerInteraction q) {
+  bool triggers = q == QueryTriggerInteraction::Collide ||
+                  (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
+  return {mask, triggers ? Triggers::Include : Triggers::Ignore};
+}
+
+PhysicsWorld& syncedWorld() {
+  PhysicsService& s = PhysicsService::get();
+  s.syncAll();
+  return s.world();
+}
+
+RaycastHit toRaycastHit(const Hit& h) {
+  RaycastHit out{h.point, h.normal, h.distance, PhysicsService::colliderOf(h.user), nullptr, nullptr};
+  if (out.collider) {
+    out.rigidbody = out.collider->attachedRigidbody();
+    out.transform = out.rigidbody ? &out.rigidbody->transform() : &out.collider->transform();
+  }
+  return out;
+}
+
+std::vector<RaycastHit> toRaycastHits(const std::vector<Hit>& hits) {
+  std::vector<RaycastHit> out;
+  out.reserve(hits.size());
+  for (const Hit& h : hits) out.push_back(toRaycastHit(h));
+  return out;
+}
+
+bool report(const std::optional<Hit>& h, RaycastHit* hit) {
+  if (h && hit) *hit = toRaycastHit(*h);
+  return h.has_value();
+}
+
+}  // namespace
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
+                      unsigned layerMask, QTI triggers) {
+  return report(syncedWorld().raycast(origin, direction, maxDistance, filterFor(layerMask, triggers)), hit);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                            unsigned layerMask, QTI triggers) {
+  return toRaycastHits(syncedWorld().raycastAll(origin, direction, maxDistance, filterFor(layerMask, triggers)));
+}
+
+bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit,
+                         float maxDistance, unsigned layerMask, QTI triggers) {
+  return report(syncedWorld().sphereCast(origin, radius, direction, maxDistance, filterFor(layerMask, triggers)),
+                hit);
+}
+
+std::vector<RaycastHit> Physics::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
+                                               float maxDistance, unsigned layerMask, QTI triggers) {
+  return toRaycastHits(
+      syncedWorld().sphereCastAll(origin, radius, direction, maxDistance, filterFor(layerMask, triggers)));
+}
+
+bool Physics::Linecast(const Vec3& start, const Vec3& end, RaycastHit* hit, unsigned layerMask, QTI triggers) {
+  return report(syncedWorld().linecast(start, end, filterFor(layerMask, triggers)), hit);
+}
+
+bool Physics::CheckCapsule(const Vec3& start, const Vec3& end, float radius, unsigned layerMask, QTI triggers) {
+  return syncedWorld().checkCapsule(start, end, radius, filterFor(layerMask, triggers));
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, unsigned layerMask,
+                                              QTI triggers) {
+  PhysicsWorld& w = syncedWorld();
+  std::vector<Collider*> out;
+  for (BodyId id : w.overlapSphere(center, radius, filterFor(layerMask, triggers)))
+    if (Collider* c = PhysicsService::colliderOf(w.body(id)->user)) out.push_back(c);
+  return out;
+}
+
+void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
+  if (!a || !b || a == b) return;
+  PhysicsService& s = PhysicsService::get();
+  s.world().ignorePair(s.ensureBody(*a), s.ensureBody(*b), ignore);
+}
+
+bool Physics::GetIgnoreCollision(Collider* a, Collider* b) {
+  if (!a || !b || a->bodyId() == kNoBody || b->bodyId() == kNoBody) return false;
+  return PhysicsService::get().world().isIgnored(a->bodyId(), b->bodyId());
+}
+
+}  // namespace sh

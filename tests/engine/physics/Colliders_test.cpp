@@ -1,0 +1,183 @@
+#include <string>
+#include <vector>
+
+#include "engine/EngineFixture.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/physics/CharacterController.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/engine/physics/Physics.h"
+
+using namespace sh;
+
+namespace {
+
+std::vector<std::string> contacts;
+
+// Records the contacts its object receives as "object:Hook:other".
+class ContactLog : public Component {
+ public:
+  bool destroyOtherOnEnter = false;
+  void OnCollisionEnter(const Collision& c) override { note("CollisionEnter", *c.gameObject); }
+  void OnCollisionExit(const Collision& c) override { note("CollisionExit", *c.gameObject); }
+  void OnTriggerEnter(Collider& other) override {
+    note("TriggerEnter", other.gameObject());
+    if (destroyOtherOnEnter) Destroy(&other.gameObject());
+  }
+  void OnTriggerExit(Collider& other) override { note("TriggerExit", other.gameObject()); }
+
+ private:
+  void note(const char* hook, const GameObject& other) {
+    contacts.push_back(gameObject().name() + ":" + hook + ":" + other.name());
+  }
+};
+SH_REFLECT(ContactLog) {}
+
+class CollidersTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    contacts.clear();
+  }
+  static GameObject& box(const std::string& name, const Vec3& at, bool trigger = false) {
+    GameObject& g = GameObject::Create(name);
+    g.transform().setPosition(at);
+    g.AddComponent<BoxCollider>().isTrigger = trigger;
+    g.AddComponent<ContactLog>();
+    return g;
+  }
+  // A moving body: a sphere with a kinematic Rigidbody on its parent.
+  static GameObject& mover(const std::string& name, const Vec3& at) {
+    GameObject& root = GameObject::Create(name);
+    root.transform().setPosition(at);
+    root.AddComponent<Rigidbody>().isKinematic = true;
+    root.AddComponent<ContactLog>();
+    GameObject& body = GameObject::Create(name + "Body", &root.transform());
+    body.transform().setLocalPosition(Vec3(0));
+    body.AddComponent<SphereCollider>();
+    return root;
+  }
+  static void physicsSteps(int n) { frames(n, Time::fixedDeltaTime); }
+};
+
+TEST_F(CollidersTest, TriggerEnterAndExitReachBothObjectsOnce) {
+  box("Zone", {0, 0, 0}, true);
+  GameObject& ball = mover("Ball", {3, 0, 0});
+  physicsSteps(2);
+  EXPECT_TRUE(contacts.empty());
+  ball.transform().setPosition({0.5f, 0, 0});
+  physicsSteps(3);
+  EXPECT_EQ(contacts, (std::vector<std::string>{"Zone:TriggerEnter:BallBody", "Ball:TriggerEnter:Zone"}));
+  contacts.clear();
+  ball.transform().setPosition({5, 0, 0});
+  physicsSteps(1);
+  EXPECT_EQ(contacts, (std::vector<std::string>{"Zone:TriggerExit:BallBody", "Ball:TriggerExit:Zone"}));
+}
+
+TEST_F(CollidersTest, CollisionEnterCarriesTheOtherSide) {
+  box("Wall", {0, 0, 0});
+  GameObject& ball = mover("Ball", {0.99f, 0, 0});
+  physicsSteps(1);
+  EXPECT_EQ(contacts, (std::vector<std::string>{"Wall:CollisionEnter:Ball", "Ball:CollisionEnter:Wall"}))
+      << "the collision names the Rigidbody's object";
+  contacts.clear();
+  ball.SetActive(false);  // deactivation ends the contact
+  physicsSteps(1);
+  EXPECT_EQ(contacts, (std::vector<std::string>{"Wall:CollisionExit:Ball"}));
+}
+
+TEST_F(CollidersTest, StaticCollidersDoNotTouchEachOther) {
+  box("A", {0, 0, 0});
+  box("B", {0.5f, 0, 0}, true);
+  physicsSteps(2);
+  EXPECT_TRUE(contacts.empty());
+}
+
+TEST_F(CollidersTest, DestroyedDuringAStepGetsNoFurtherEvents) {
+  GameObject& zone = box("Zone", {0, 0, 0}, true);
+  zone.GetComponent<ContactLog>()->destroyOtherOnEnter = true;
+  box("Zone2", {0.6f, 0, 0}, true);
+  mover("Ball", {0.3f, 0, 0});
+  physicsSteps(1);
+  // The first zone's handler destroys the ball's body: nothing more about it, from either zone.
+  EXPECT_EQ(contacts, (std::vector<std::string>{"Zone:TriggerEnter:BallBody"}));
+  contacts.clear();
+  physicsSteps(2);
+  EXPECT_TRUE(contacts.empty());
+}
+
+TEST_F(CollidersTest, IgnoredCollidersMakeNoContact) {
+  GameObject& wall = box("Wall", {0, 0, 0});
+  GameObject& ball = mover("Ball", {3, 0, 0});
+  Collider* ballCollider = ball.GetComponentInChildren<Collider>();
+  Physics::IgnoreCollision(wall.GetComponent<Collider>(), ballCollider);
+  EXPECT_TRUE(Physics::GetIgnoreCollision(ballCollider, wall.GetComponent<Collider>()));
+  ball.transform().setPosition({0.5f, 0, 0});
+  physicsSteps(2);
+  EXPECT_TRUE(contacts.empty());
+}
+
+TEST_F(CollidersTest, QueriesFollowPlacementLayerAndActiveState) {
+  GameObject& target = box("Target", {0, 0, 10});
+  target.transform().setLocalScale({4, 4, 2});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, vec::forward, &hit, 100));
+  EXPECT_NEAR(hit.distance, 9, 1e-3f) << "scaled box, placed without waiting for a step";
+  EXPECT_EQ(hit.collider, target.GetComponent<Collider>());
+  EXPECT_EQ(hit.transform, &target.transform());
+
+  target.setLayer(layer::IgnoreRaycast);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, vec::forward, &hit, 100)) << "default mask skips Ignore Raycast";
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, vec::forward, &hit, 100, Physics::kAllLayers));
+  target.setLayer(layer::Default);
+
+  target.SetActive(false);
+  EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 20}));
+  target.SetActive(true);
+  target.GetComponent<Collider>()->isTrigger = true;
+  EXPECT_TRUE(Physics::Linecast({0, 0, 0}, {0, 0, 20}));
+  EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 20}, nullptr, Physics::kDefaultRaycastLayers,
+                                 QueryTriggerInteraction::Ignore));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, vec::forward, &hit, -1)) << "negative length";
+}
+
+TEST_F(CollidersTest, SphereCastAllListsTargetAndBlockerNearestFirst) {
+  box("Target", {0, 0, 10});
+  box("Blocker", {0, 0, 5});
+  auto hits = Physics::SphereCastAll({0, 0, 0}, 0.2f, vec::forward, 20);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].collider->gameObject().name(), "Blocker");
+  EXPECT_EQ(hits[1].collider->gameObject().name(), "Target");
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 5}, 0.1f).size(), 1u);
+  EXPECT_TRUE(Physics::CheckCapsule({0, 0, 0}, {0, 0, 6}, 0.25f));
+  EXPECT_FALSE(Physics::CheckCapsule({0, 0, 0}, {0, 0, 4}, 0.25f));
+}
+
+TEST_F(CollidersTest, CharacterControllerWalksOnGroundIntoAWall) {
+  GameObject& ground = GameObject::Create("Ground");
+  ground.transform().setPosition({0, -0.5f, 0});
+  ground.AddComponent<BoxCollider>().size = {100, 1, 100};
+  GameObject& wall = GameObject::Create("Wall");
+  wall.transform().setPosition({0, 1, 5});
+  wall.AddComponent<BoxCollider>().size = {10, 2, 1};
+  wall.AddComponent<ContactLog>();
+
+  GameObject& player = GameObject::Create("Player");
+  player.transform().setPosition({0, 1.5f, 0});
+  auto& cc = player.AddComponent<CharacterController>();
+  cc.center = {0, 0, 0};
+  for (int i = 0; i < 30; ++i) cc.Move({0, -0.2f, 0});
+  EXPECT_TRUE(cc.isGrounded());
+  EXPECT_NEAR(player.transform().position().y, 1.0f, 0.02f);
+
+  for (int i = 0; i < 120; ++i) {
+    cc.Move({0, -0.1f, 0.1f});
+    frames(1, Time::fixedDeltaTime);
+  }
+  EXPECT_TRUE(cc.isGrounded());
+  EXPECT_TRUE(cc.collisionFlags() & CollisionFlagsSides);
+  EXPECT_NEAR(player.transform().position().z, 4.0f, 0.02f);
+  EXPECT_EQ(contacts, (std::vector<std::string>{"Wall:CollisionEnter:Player"}));
+}
+
+}  // namespace
