@@ -1,0 +1,114 @@
+#include "platform/engine/navigation/NavMesh.h"
+
+#include <algorithm>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/navigation/NavMeshAgent.h"
+#include "platform/engine/physics/Collider.h"
+
+namespace sh {
+
+namespace {
+
+[[maybe_unused]] const bool registered =
+    (Engine::registerService(200, [] { return std::make_unique<NavigationService>(); }), true);
+
+NavBakeSettings defaultBakeSettings() {
+  NavBakeSettings s;
+  s.tileSize = 128;  // keeps each tile's vertex count in Detour's range on large levels
+  return s;
+}
+
+bool walkableStatic(const Collider& c) {
+  return c.isActiveAndEnabled() && !c.isTrigger && c.navigationStatic && !c.movesByItself() &&
+         !c.attachedRigidbody() && !c.GetComponentInParent<NavMeshAgent>();
+}
+
+void addCollider(NavGeometry& g, const Collider& c) {
+  Shape s = c.worldShape();
+  Vec3 at = c.worldCenter();
+  Quat turn = c.worldRotation();
+  switch (s.kind) {
+    case Shape::Kind::Box: g.addBox(at, s.halfExtents, turn); break;
+    case Shape::Kind::Sphere: g.addBox(at, Vec3(s.radius), turn); break;
+    case Shape::Kind::Capsule: g.addBox(at, Vec3(s.radius, s.height * 0.5f, s.radius), turn); break;
+    case Shape::Kind::Mesh:
+      if (s.mesh) g.addMesh(s.mesh->vertices, s.mesh->indices, c.transform().localToWorldMatrix());
+      break;
+  }
+}
+
+}  // namespace
+
+NavBakeSettings NavMesh::bakeSettings = defaultBakeSettings();
+
+bool NavMesh::Bake() {
+  NavGeometry g;
+  for (Collider* c : FindObjectsOfType<Collider>())
+    if (walkableStatic(*c)) addCollider(g, *c);
+  return NavigationService::get().world().bake(g, bakeSettings);
+}
+
+bool NavMesh::HasMesh() { return NavigationService::get().world().hasMesh(); }
+
+bool NavMesh::SamplePosition(const Vec3& p, NavMeshHit* hit, float maxDistance, int) {
+  Vec3 onMesh;
+  bool found = NavigationService::get().world().samplePosition(p, maxDistance, &onMesh);
+  if (hit) *hit = found ? NavMeshHit{onMesh, glm::length(onMesh - p), true} : NavMeshHit{};
+  return found;
+}
+
+bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, int, NavMeshPath* path) {
+  NavPath p = NavigationService::get().world().calculatePath(from, to);
+  if (path) *path = {p.status, std::move(p.corners)};
+  return p.status != NavPathStatus::Invalid;
+}
+
+NavigationService& NavigationService::get() {
+  if (auto* s = Engine::get().service<NavigationService>()) return *s;
+  static NavigationService detached;  // only when the service was never registered
+  return detached;
+}
+
+void NavigationService::attach(NavMeshAgent& a) {
+  if (a.id_ != kNoAgent) return;
+  a.id_ = world_.addAgent(a.transform().position(), a.params());
+  NavAgentState s = world_.agentState(a.id_);
+  if (s.onMesh && a.updatePosition) a.transform().setPosition(s.position);
+  a.placedStamp_ = a.transform().worldStamp();
+  agents_.push_back(&a);
+}
+
+void NavigationService::detach(NavMeshAgent& a) {
+  if (a.id_ == kNoAgent) return;
+  world_.removeAgent(a.id_);
+  a.id_ = kNoAgent;
+  agents_.erase(std::remove(agents_.begin(), agents_.end(), &a), agents_.end());
+}
+
+void NavigationService::frame(float dt) {
+  for (NavMeshAgent* a : agents_) {
+    a->push();
+    if (a->transform().worldStamp() == a->placedStamp_) continue;
+    // Code moved the object: the agent follows, still heading for its destination.
+    NavAgentState s = world_.agentState(a->id_);
+    world_.warp(a->id_, a->transform().position());
+    if (s.hasPath) world_.setDestination(a->id_, s.destination);
+    a->placedStamp_ = a->transform().worldStamp();
+  }
+  world_.update(dt);
+  if (!(dt > 0)) return;
+  for (NavMeshAgent* a : agents_) {
+    NavAgentState s = world_.agentState(a->id_);
+    if (!s.onMesh) continue;
+    Transform& t = a->transform();
+    if (a->updatePosition) t.setPosition(s.position);
+    if (a->updateRotation && glm::length(Vec3(s.velocity.x, 0, s.velocity.z)) > 0.1f)
+      t.setRotation(lookRotation(s.facing));
+    a->placedStamp_ = t.worldStamp();
+  }
+}
+
+void NavigationService::sceneLoaded() { NavMesh::Bake(); }
+
+}  // namespace sh

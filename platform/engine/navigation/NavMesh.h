@@ -1,0 +1,58 @@
+#pragma once
+// The game's door to the navigation mesh: bake the walkable static colliders of the active
+// objects (done at every scene load; call Bake again after switching level content on), sample
+// points and compute paths.
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/navigation/NavMeshWorld.h"
+
+namespace sh {
+
+class NavMeshAgent;
+
+struct NavMeshHit {
+  Vec3 position{0};
+  float distance = 0;
+  bool hit = false;
+};
+
+struct NavMeshPath {
+  NavPathStatus status = NavPathStatus::Invalid;
+  std::vector<Vec3> corners;
+};
+
+class NavMesh {
+ public:
+  static constexpr int kAllAreas = -1;
+  // Agent size and voxel settings for Bake.
+  static NavBakeSettings bakeSettings;
+
+  // Bakes the non-trigger static colliders marked navigationStatic (moving bodies, character
+  // capsules and agents' own colliders left out); agents are placed on the new mesh.
+  static bool Bake();
+  // True while a mesh is baked.
+  static bool HasMesh();
+  // Nearest mesh point within maxDistance of p.
+  static bool SamplePosition(const Vec3& p, NavMeshHit* hit, float maxDistance, int areaMask = kAllAreas);
+  // Path corners between two points near the mesh; false when no path starts.
+  static bool CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath* path);
+};
+
+// The navigation world as a service of the frame: bakes at scene load, moves the agents.
+class NavigationService : public EngineService {
+ public:
+  static NavigationService& get();
+  NavMeshWorld& world() { return world_; }
+  void attach(NavMeshAgent& a);
+  void detach(NavMeshAgent& a);
+
+  void frame(float dt) override;
+  void sceneLoaded() override;
+
+ private:
+  NavMeshWorld world_;
+  std::vector<NavMeshAgent*> agents_;
+};
+
+}  // namespace sh

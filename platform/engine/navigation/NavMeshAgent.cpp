@@ -1,0 +1,83 @@
+#include "platform/engine/navigation/NavMeshAgent.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/navigation/NavMesh.h"
+
+namespace sh {
+
+NavAgentParams NavMeshAgent::params() const {
+  return {radius, height, speed, acceleration, angularSpeed, stoppingDistance};
+}
+
+void NavMeshAgent::push() {
+  if (id_ == kNoAgent) return;
+  NavMeshWorld& w = NavigationService::get().world();
+  NavAgentParams p = params(), old = w.agentParams(id_);
+  if (p.radius != old.radius || p.height != old.height || p.speed != old.speed ||
+      p.acceleration != old.acceleration || p.angularSpeed != old.angularSpeed ||
+      p.stoppingDistance != old.stoppingDistance)
+    w.setAgentParams(id_, p);
+  if (w.agentState(id_).stopped != isStopped) w.setStopped(id_, isStopped);
+}
+
+bool NavMeshAgent::SetDestination(const Vec3& target) {
+  if (id_ == kNoAgent) return false;
+  push();
+  return NavigationService::get().world().setDestination(id_, target);
+}
+
+Vec3 NavMeshAgent::destination() const {
+  return id_ == kNoAgent ? transform().position() : NavigationService::get().world().agentState(id_).destination;
+}
+
+bool NavMeshAgent::Warp(const Vec3& position) {
+  if (id_ == kNoAgent) return false;
+  NavMeshWorld& w = NavigationService::get().world();
+  bool placed = w.warp(id_, position);
+  transform().setPosition(w.agentState(id_).position);
+  placedStamp_ = transform().worldStamp();
+  return placed;
+}
+
+void NavMeshAgent::ResetPath() {
+  if (id_ != kNoAgent) NavigationService::get().world().resetPath(id_);
+}
+
+bool NavMeshAgent::hasPath() const {
+  return id_ != kNoAgent && NavigationService::get().world().agentState(id_).hasPath;
+}
+
+bool NavMeshAgent::isOnNavMesh() const {
+  return id_ != kNoAgent && NavigationService::get().world().agentState(id_).onMesh;
+}
+
+float NavMeshAgent::remainingDistance() const {
+  return id_ == kNoAgent ? 0.0f : NavigationService::get().world().remainingDistance(id_);
+}
+
+Vec3 NavMeshAgent::velocity() const {
+  return id_ == kNoAgent ? Vec3(0) : NavigationService::get().world().agentState(id_).velocity;
+}
+
+std::vector<Vec3> NavMeshAgent::pathCorners() const {
+  return id_ == kNoAgent ? std::vector<Vec3>{} : NavigationService::get().world().agentPathCorners(id_);
+}
+
+void NavMeshAgent::OnEnable() { NavigationService::get().attach(*this); }
+void NavMeshAgent::OnDisable() { NavigationService::get().detach(*this); }
+
+SH_REFLECT(NavMeshAgent) {
+  cls.field("speed", &NavMeshAgent::speed);
+  cls.field("acceleration", &NavMeshAgent::acceleration);
+  cls.field("angularSpeed", &NavMeshAgent::angularSpeed);
+  cls.field("radius", &NavMeshAgent::radius);
+  cls.field("height", &NavMeshAgent::height);
+  cls.field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+  cls.field("isStopped", &NavMeshAgent::isStopped);
+  cls.field("updatePosition", &NavMeshAgent::updatePosition);
+  cls.field("updateRotation", &NavMeshAgent::updateRotation);
+  cls.method("ResetPath", &NavMeshAgent::ResetPath);
+}
+
+}  // namespace sh

@@ -1,0 +1,108 @@
+#include "engine/EngineFixture.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/navigation/NavMesh.h"
+#include "platform/engine/navigation/NavMeshAgent.h"
+#include "platform/engine/physics/Collider.h"
+
+using namespace sh;
+
+namespace {
+
+class NavMeshAgentTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    box("Ground", {0, -0.5f, 0}, {30, 1, 30});
+    box("Wall", {0, 1, -2}, {1, 2, 16});  // z -10..6, open at both ends
+  }
+  static GameObject& box(const std::string& name, const Vec3& at, const Vec3& size) {
+    GameObject& g = GameObject::Create(name);
+    g.transform().setPosition(at);
+    g.AddComponent<BoxCollider>().size = size;
+    return g;
+  }
+  static NavMeshAgent& npc(const Vec3& at) {
+    GameObject& g = GameObject::Create("NPC");
+    g.transform().setPosition(at);
+    g.AddComponent<CapsuleCollider>();  // its own collider is not baked into the mesh
+    auto& agent = g.AddComponent<NavMeshAgent>();
+    agent.speed = 5;
+    agent.acceleration = 60;
+    return agent;
+  }
+};
+
+TEST_F(NavMeshAgentTest, WalksRoundTheWallToItsDestination) {
+  NavMeshAgent& agent = npc({-5, 0, -5});
+  ASSERT_TRUE(NavMesh::Bake());
+  EXPECT_TRUE(agent.isOnNavMesh());
+  ASSERT_TRUE(agent.SetDestination({5, 0, -5}));
+  EXPECT_TRUE(agent.hasPath());
+  bool crossedWall = false;
+  for (int i = 0; i < 60 * 15 && agent.hasPath(); ++i) {
+    frames(1);
+    Vec3 p = agent.transform().position();
+    crossedWall = crossedWall || (std::abs(p.x) < 0.5f && p.z > -10 && p.z < 6);
+  }
+  Vec3 p = agent.transform().position();
+  EXPECT_FALSE(agent.hasPath());
+  EXPECT_NEAR(p.x, 5, 0.1f);
+  EXPECT_NEAR(p.z, -5, 0.1f);
+  EXPECT_NEAR(p.y, 0, 0.06f);
+  EXPECT_FALSE(crossedWall);
+  EXPECT_GT(agent.transform().forward().z, -1.0f);
+}
+
+TEST_F(NavMeshAgentTest, StopsWhenToldAndFreezesWithTime) {
+  NavMeshAgent& agent = npc({-8, 0, 10});
+  NavMesh::Bake();
+  agent.SetDestination({-8, 0, -10});
+  frames(30);
+  agent.isStopped = true;
+  frames(10);
+  Vec3 held = agent.transform().position();
+  frames(30);
+  EXPECT_LT(glm::length(agent.transform().position() - held), 1e-3f);
+  agent.isStopped = false;
+  Time::setTimeScale(0);
+  frames(30);
+  EXPECT_LT(glm::length(agent.transform().position() - held), 1e-3f) << "no motion at time scale 0";
+  Time::setTimeScale(1);
+  frames(30);
+  EXPECT_LT(agent.transform().position().z, held.z - 1);
+}
+
+TEST_F(NavMeshAgentTest, AgentOffTheMeshReportsIt) {
+  NavMeshAgent& agent = npc({100, 0, 100});
+  NavMesh::Bake();
+  EXPECT_FALSE(agent.isOnNavMesh());
+  EXPECT_FALSE(agent.SetDestination({5, 0, 5}));
+  frames(5);
+  EXPECT_EQ(agent.transform().position(), Vec3(100, 0, 100));
+  EXPECT_TRUE(agent.Warp({5, 0, 5}));
+  EXPECT_TRUE(agent.isOnNavMesh());
+  agent.transform().setPosition({200, 0, 0});  // moved by code, far from the mesh
+  frames(1);
+  EXPECT_FALSE(agent.isOnNavMesh());
+}
+
+TEST_F(NavMeshAgentTest, BakeCoversSwitchedOnContentAndSampling) {
+  GameObject& island = box("Island", {100, -0.5f, 0}, {10, 1, 10});
+  island.SetActive(false);
+  NavMesh::Bake();
+  NavMeshHit hit;
+  EXPECT_FALSE(NavMesh::SamplePosition({100, 0, 0}, &hit, 1));
+  island.SetActive(true);  // level content switched on, then baked again on request
+  ASSERT_TRUE(NavMesh::Bake());
+  ASSERT_TRUE(NavMesh::SamplePosition({100, 0.5f, 0}, &hit, 1));
+  EXPECT_NEAR(hit.position.y, 0, 0.06f);
+  NavMeshPath path;
+  EXPECT_TRUE(NavMesh::CalculatePath({-5, 0, -5}, {5, 0, -5}, NavMesh::kAllAreas, &path));
+  EXPECT_EQ(path.status, NavPathStatus::Complete);
+  EXPECT_GE(path.corners.size(), 3u);
+  EXPECT_FALSE(NavMesh::CalculatePath({-5, 0, -5}, {100, 0, 0}, NavMesh::kAllAreas, &path) &&
+               path.status == NavPathStatus::Complete)
+      << "the island is not connected";
+}
+
+}  // namespace
