@@ -55,6 +55,11 @@ class Physics {
   static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit = nullptr,
                       float maxDistance = kInfinity, unsigned layerMask = kDefaultRaycastLayers,
                       QTI triggers = QTI::UseGlobal);
+  // The same along a camera's ray.
+  static bool Raycast(const Ray& ray, RaycastHit* hit = nullptr, float maxDistance = kInfinity,
+                      unsigned layerMask = kDefaultRaycastLayers, QTI triggers = QTI::UseGlobal) {
+    return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
+  }
   // Every collider along a ray.
   static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
                                             float maxDistance = kInfinity,
