@@ -7,6 +7,10 @@
 #include <random>
 #include <vector>
 
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 
 namespace {
@@ -194,5 +198,30 @@ void ContactStep(benchmark::State& state) {
   for (BodyId id : movers) f.world.remove(id);
 }
 BENCHMARK(ContactStep);
+
+}  // namespace
+
+namespace {
+
+// The game's query: the same field as collider components, bodies synced before the ray.
+void RaycastThroughComponents(benchmark::State& state) {
+  sh::Engine::reset();
+  Field& f = field();
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> pos(-100, 100), size(0.3f, 2.0f);
+  for (int i = 0; i < 500; ++i) {
+    GameObject& g = GameObject::Create("Prop");
+    g.transform().setPosition({pos(rng), size(rng), pos(rng)});
+    g.AddComponent<BoxCollider>().size = Vec3(size(rng) * 2);
+  }
+  size_t i = 0;
+  for (auto _ : state) {
+    const Ray& r = f.rays[i++ & 255];
+    RaycastHit hit;
+    benchmark::DoNotOptimize(Physics::Raycast(r.origin, r.direction, &hit, kRange));
+  }
+  sh::Engine::reset();
+}
+BENCHMARK(RaycastThroughComponents);
 
 }  // namespace

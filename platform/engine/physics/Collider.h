@@ -38,6 +38,9 @@ class Collider : public Component {
   friend class PhysicsService;
   BodyId body_ = kNoBody;
   unsigned long syncedStamp_ = 0;
+  int syncedLayer_ = -1;
+  bool syncedTrigger_ = false;
+  bool syncedActive_ = false;
   Ref<Rigidbody> rigidbody_;
   bool rigidbodyKnown_ = false;
 };

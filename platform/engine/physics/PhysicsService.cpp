@@ -82,14 +82,21 @@ BodyId PhysicsService::ensureBody(Collider& c) {
   d.user = &c;
   c.body_ = world_.add(d);
   c.syncedStamp_ = c.transform().worldStamp();
-  colliders_.push_back(&c);
+  colliders_.push_back({Ref<Collider>(&c), &c, c.body_});
   return c.body_;
 }
 
-void PhysicsService::sync(Collider& c) {
+void PhysicsService::sync(Collider& c) { sync(c, true); }
+
+void PhysicsService::sync(Collider& c, bool sizes) {
   if (c.body_ == kNoBody) return;
-  const BodyDesc* d = world_.body(c.body_);
   unsigned long stamp = c.transform().worldStamp();
+  int layer = c.gameObject().layer();
+  bool active = c.isActiveAndEnabled() && !doomed(c);
+  if (!sizes && c.rigidbodyKnown_ && stamp == c.syncedStamp_ && layer == c.syncedLayer_ &&
+      c.isTrigger == c.syncedTrigger_ && active == c.syncedActive_)
+    return;  // nothing a query could see has changed
+  const BodyDesc* d = world_.body(c.body_);
   if (!c.rigidbodyKnown_ || stamp != c.syncedStamp_) {
     c.rigidbody_ = c.GetComponentInParent<Rigidbody>();
     c.rigidbodyKnown_ = true;
@@ -97,34 +104,47 @@ void PhysicsService::sync(Collider& c) {
   bool kinematic = c.movesByItself() || c.rigidbody_;
   if (d->kinematic != kinematic) world_.setKinematic(c.body_, kinematic);
   if (d->trigger != c.isTrigger) world_.setTrigger(c.body_, c.isTrigger);
-  if (d->layer != c.gameObject().layer()) world_.setLayer(c.body_, c.gameObject().layer());
-  Shape shape = c.worldShape();
-  if (!sameShape(shape, d->shape)) world_.setShape(c.body_, shape);
-  if (stamp != c.syncedStamp_) {
-    world_.setPose(c.body_, c.worldCenter(), c.worldRotation());
-    c.syncedStamp_ = stamp;
+  if (d->layer != layer) world_.setLayer(c.body_, layer);
+  if (sizes || stamp != c.syncedStamp_) {
+    Shape shape = c.worldShape();
+    if (!sameShape(shape, d->shape)) world_.setShape(c.body_, shape);
   }
-  bool active = c.isActiveAndEnabled() && !doomed(c);
+  if (stamp != c.syncedStamp_) world_.setPose(c.body_, c.worldCenter(), c.worldRotation());
   if (d->enabled != active) world_.setEnabled(c.body_, active);
+  c.syncedStamp_ = stamp;
+  c.syncedLayer_ = layer;
+  c.syncedTrigger_ = c.isTrigger;
+  c.syncedActive_ = active;
 }
 
-void PhysicsService::syncAll() {
-  for (Collider* c : colliders_) sync(*c);
+void PhysicsService::syncAll(bool sizes) {
+  for (size_t i = 0; i < colliders_.size();) {
+    if (Collider* c = colliders_[i].collider.get()) {
+      sync(*c, sizes);
+      ++i;
+    } else {  // destroyed without its destruction hook (never activated)
+      world_.remove(colliders_[i].body);
+      colliders_.erase(colliders_.begin() + long(i));
+    }
+  }
 }
 
 void PhysicsService::detach(Collider& c) {
   if (c.body_ == kNoBody) return;
   world_.remove(c.body_);
   c.body_ = kNoBody;
-  colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+  colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(),
+                                  [&](const Entry& e) { return e.raw == &c; }),
+                   colliders_.end());
 }
 
 void PhysicsService::rigidbodiesChanged() {
-  for (Collider* c : colliders_) c->rigidbodyKnown_ = false;
+  for (Entry& e : colliders_)
+    if (Collider* c = e.collider.get()) c->rigidbodyKnown_ = false;
 }
 
 void PhysicsService::fixedStep(float) {
-  syncAll();
+  syncAll(true);
   world_.step();
   deliver();
 }
@@ -170,7 +190,7 @@ QueryFilter filterFor(unsigned mask, QueryTriggerInteraction q) {
 
 PhysicsWorld& syncedWorld() {
   PhysicsService& s = PhysicsService::get();
-  s.syncAll();
+  s.syncAll(false);
   return s.world();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 
 namespace sh {
@@ -21,8 +22,9 @@ class PhysicsService : public EngineService {
   BodyId ensureBody(Collider& c);
   // Brings the collider's body in step with its component (placement, shape, flags).
   void sync(Collider& c);
-  // Brings every body in step; queries call it first.
-  void syncAll();
+  // Brings every body in step; queries call it first, leaving size edits of unmoved colliders
+  // to the next physics step.
+  void syncAll(bool sizes);
   // Forgets a collider about to be destroyed.
   void detach(Collider& c);
   // Makes every collider look up its Rigidbody again.
@@ -33,9 +35,15 @@ class PhysicsService : public EngineService {
   void fixedStep(float dt) override;
 
  private:
+  void sync(Collider& c, bool sizes);
   void deliver();
+  struct Entry {
+    Ref<Collider> collider;  // reads as absent once the collider is gone, whatever its path
+    Collider* raw;
+    BodyId body;
+  };
   PhysicsWorld world_;
-  std::vector<Collider*> colliders_;
+  std::vector<Entry> colliders_;
 };
 
 }  // namespace sh

@@ -117,6 +117,18 @@ TEST_F(CollidersTest, IgnoredCollidersMakeNoContact) {
   EXPECT_TRUE(contacts.empty());
 }
 
+TEST_F(CollidersTest, NeverActivatedColliderCanBeIgnoredAndDestroyed) {
+  GameObject& wall = box("Wall", {0, 0, 0});
+  GameObject& hidden = GameObject::Create("Hidden");
+  hidden.SetActive(false);
+  auto& collider = hidden.AddComponent<SphereCollider>();
+  Physics::IgnoreCollision(wall.GetComponent<Collider>(), &collider);
+  EXPECT_FALSE(Physics::Raycast({0, 0, -5}, vec::forward, nullptr, 4)) << "inactive: not in queries";
+  Destroy(&hidden);
+  frames(2, Time::fixedDeltaTime);
+  EXPECT_TRUE(Physics::Raycast({0, 0, -5}, vec::forward, nullptr, 10));
+}
+
 TEST_F(CollidersTest, QueriesFollowPlacementLayerAndActiveState) {
   GameObject& target = box("Target", {0, 0, 10});
   target.transform().setLocalScale({4, 4, 2});
