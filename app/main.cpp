@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/EngineCheck.h"
+#include "app/KitCheck.h"
 #include "app/Options.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
@@ -20,6 +21,7 @@ namespace {
 
 int runConsole(const sh::Options& opt) {
   sh::RegisterEngineCheckScene();
+  sh::RegisterKitCheckScene();
   sh::Console console(std::cout);
   int status;
   if (opt.script.empty() || opt.script == "-") {

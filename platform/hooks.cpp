@@ -6,6 +6,7 @@
 #include "platform/animals/Animal.h"
 #include "platform/kit/CharacterDamage.h"
 #include "platform/kit/PlayerCharacter.h"
+#include "platform/markers/ScreenMarkerManager.h"
 
 namespace sh {
 
@@ -17,6 +18,7 @@ namespace sh {
 // | player use input on an aimed object   | (NPC commands)                               |
 // | character-damage death routine        | LevelTrigger::CharacterDeath                 |
 // | animal death handling                 | LevelTriggers::AnimalDeath (counter, lions)  |
+// | screen-marker manager creation        | (level markers)                              |
 void InstallGameHooks() {
   RemoveGameHooks();
   PlayerCharacter::hooks.pauseInput = &GameManager::PlayerPauseInput;
@@ -30,6 +32,7 @@ void RemoveGameHooks() {
   PlayerCharacter::hooks = {};
   CharacterDamage::hooks = {};
   Animal::hooks = {};
+  ScreenMarkerManager::hooks = {};
 }
 
 }  // namespace sh

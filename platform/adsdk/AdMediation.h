@@ -2,11 +2,14 @@
 // The ads mediation package: drives several ad networks (banners, interstitials, rewarded videos,
 // removal of ads). Networks are simulated locally: nothing goes over the network; readiness is a
 // setting of each network, and an interstitial on screen waits for the player to close it.
+#include <array>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/engine/Engine.h"
 
 namespace sh {
 
@@ -39,9 +42,18 @@ struct Advertiser {
   std::shared_ptr<AdNetwork> network;
 };
 
+// The interstitial on screen: an overlay object that survives scene loads until the player closes
+// it (the desktop front end draws it and calls Close).
+class AdOverlay : public Component {
+ public:
+  int advertiser = -1;  // the network that shows it; -1 when the package chose
+  void Close();
+};
+
 class AdMediation {
  public:
   static constexpr const char* kRemoveAdsKey = "RemoveAds";
+  static constexpr int kAdvertiserCount = 8;  // advertiser numbers 0-7
 
   static AdMediation& Instance();
   // Forgets everything (tests, a fresh run).
@@ -62,23 +74,35 @@ class AdMediation {
 
   // Simulation and inspection.
   const std::vector<std::string>& requests() const { return requests_; }
+  int requestCount(const std::string& request) const;
   bool interstitialOnScreen() const { return static_cast<bool>(onScreenClosed_) || onScreen_; }
   bool bannerShown() const { return bannerShown_; }
+  BannerPosition bannerPosition() const { return bannerPosition_; }
+  BannerType bannerType() const { return bannerType_; }
+  bool adsRemoved() const;
   void CloseInterstitial();  // the player closes the ad: its closed callback runs
   void setFailing(bool failing) { failing_ = failing; }  // every operation raises AdError
+  // Whether network N has an interstitial ready (kept for networks set up later); false for a
+  // number outside 0-7.
+  bool SetInterstitialReady(int advertiser, bool ready);
+  void setRewardedReady(bool ready) { rewardedReady_ = ready; }
 
  private:
-  bool adsRemoved() const;
   void record(const std::string& request);
   void check() const;
   friend class AdNetwork;
-  void present(std::function<void()> closed);
+  void present(std::function<void()> closed, int advertiser);
 
   bool initialized_ = false;
   bool bannerShown_ = false;
+  BannerPosition bannerPosition_ = BannerPosition::Top;
+  BannerType bannerType_ = BannerType::Standard;
   bool onScreen_ = false;
   bool failing_ = false;
+  bool rewardedReady_ = true;
+  std::array<bool, kAdvertiserCount> configuredReady_{true, true, true, true, true, true, true, true};
   std::function<void()> onScreenClosed_;
+  Ref<GameObject> overlay_;
   std::vector<Advertiser> advertisers_;
   std::vector<std::string> requests_;
 };

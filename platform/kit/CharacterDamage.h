@@ -24,8 +24,14 @@ class CharacterDamage : public Component {
   float hitPoints = 100.0f;
   float lastHitTime = -1.0f;
   bool dead = false;
+  float removeBodyDelay = 3.0f;  // seconds from death until the body is removed
+  bool lastHitByExplosion = false;
+  Ref<Transform> lastAttacker;
 
   void Awake() override;
+  void OnDestroy() override;
+  // Damage that is not a positive finite number changes nothing; the death routine runs once,
+  // when hit points reach 0.
   void ApplyDamage(float damage, Transform* attacker = nullptr, bool explosion = false);
   // Runs the death routine (again, if asked twice).
   void Die();

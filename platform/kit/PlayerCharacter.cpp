@@ -1,9 +1,14 @@
 #include "platform/kit/PlayerCharacter.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "platform/engine/Input.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/Time.h"
+#include "platform/kit/InputMapping.h"
+#include "platform/kit/PlayerMovement.h"
+#include "platform/kit/PlayerWeapons.h"
+#include "platform/kit/ShotQuery.h"
 
 namespace sh {
 
@@ -12,17 +17,38 @@ PlayerCharacter::Hooks PlayerCharacter::hooks;
 
 void PlayerCharacter::Awake() { instance = this; }
 
+void PlayerCharacter::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+InputMapping* PlayerCharacter::input() const { return GetComponent<InputMapping>(); }
+PlayerMovement* PlayerCharacter::movement() const { return GetComponent<PlayerMovement>(); }
+PlayerWeapons* PlayerCharacter::weapons() const {
+  return weaponObj ? weaponObj->GetComponentInChildren<PlayerWeapons>() : nullptr;
+}
+
 void PlayerCharacter::Update() {
-  pauseInput = Input::GetButtonDown("pause");
-  useInput = Input::GetButton("use");
+  InputMapping* in = input();
+  pauseInput = in ? in->pausePress : false;
+  useInput = in ? in->useHold : false;
   if (!useInput) pickUpButtonState = true;
   if (pauseInput && !menuDisplayed && hooks.pauseInput) hooks.pauseInput(*this);
-  if (useInput && pickUpButtonState && hooks.useOnAimed)
-    if (GameObject* aimed = AimedObject()) hooks.useOnAimed(*this, *aimed);
+
+  if (dead || Time::timeScale() <= 0.0f) return;
+  if (PlayerWeapons* w = weapons()) zoomed = in && in->aimHold && !w->offhandThrowActive();
+  if (useInput && pickUpButtonState && hooks.useOnAimed) {
+    if (GameObject* aimed = AimedObject(useRange)) {
+      hooks.useOnAimed(*this, *aimed);
+      if (!pickUpButtonState)
+        if (PlayerMovement* m = movement()) m->CancelSprint();
+    }
+  }
 }
 
 void PlayerCharacter::ApplyDamage(float damage, Transform* attacker, bool melee) {
   if (dead || !std::isfinite(damage) || damage <= 0.0f) return;
+  lastDamageTime = Time::time();
+  lastAttacker = attacker;
   hitPoints -= damage;
   if (hitPoints < 1.0f) {
     dead = true;
@@ -30,26 +56,57 @@ void PlayerCharacter::ApplyDamage(float damage, Transform* attacker, bool melee)
   }
 }
 
+void PlayerCharacter::HealPlayer(float amount) {
+  if (dead || !std::isfinite(amount) || amount <= 0.0f) return;
+  hitPoints = std::min(maximumHitPoints, hitPoints + amount);
+}
+
 void PlayerCharacter::Resume() {
   if (hooks.resume) hooks.resume(*this);
 }
 
-GameObject* PlayerCharacter::AimedObject(float range) const { return nullptr; }
+Vec3 PlayerCharacter::viewOrigin() const {
+  return cameraObj ? cameraObj->transform().position() : transform().position();
+}
 
+Vec3 PlayerCharacter::viewDirection() const {
+  return cameraObj ? cameraObj->transform().forward() : transform().forward();
+}
+
+GameObject* PlayerCharacter::AimedObject(float range) const {
+  if (!std::isfinite(range) || range <= 0.0f) return nullptr;
+  auto hit = CastShot(viewOrigin(), viewDirection(), range);
+  return hit ? hit->object : nullptr;
+}
+
+// The kit's own death steps: the body stops, the weapons are put away, input is dropped; then
+// the game's step.
 Routine PlayerCharacter::Die() {
   hitPoints = 0.0f;
+  zoomed = false;
+  if (PlayerMovement* m = movement()) m->Stop();
+  if (PlayerWeapons* w = weapons()) w->setEnabled(false);
   if (hooks.death) hooks.death(*this);
   co_return;
 }
 
 SH_REFLECT(PlayerCharacter) {
+  cls.order(-50);
   cls.field("hitPoints", &PlayerCharacter::hitPoints);
   cls.field("maximumHitPoints", &PlayerCharacter::maximumHitPoints);
   cls.field("dead", &PlayerCharacter::dead);
+  cls.field("pauseInput", &PlayerCharacter::pauseInput);
   cls.field("paused", &PlayerCharacter::paused);
   cls.field("menuDisplayed", &PlayerCharacter::menuDisplayed);
   cls.field("savedTimeScale", &PlayerCharacter::savedTimeScale);
+  cls.field("useInput", &PlayerCharacter::useInput);
+  cls.field("pickUpButtonState", &PlayerCharacter::pickUpButtonState);
+  cls.field("sitsAtSceneRoot", &PlayerCharacter::sitsAtSceneRoot);
+  cls.field("zoomed", &PlayerCharacter::zoomed);
+  cls.field("useRange", &PlayerCharacter::useRange);
+  cls.field("lastDamageTime", &PlayerCharacter::lastDamageTime);
   cls.method("Resume", &PlayerCharacter::Resume);
+  cls.method("HealPlayer", &PlayerCharacter::HealPlayer);
 }
 
 }  // namespace sh

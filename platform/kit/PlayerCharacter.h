@@ -7,6 +7,10 @@
 
 namespace sh {
 
+class InputMapping;
+class PlayerMovement;
+class PlayerWeapons;
+
 class PlayerCharacter : public Component {
  public:
   // The single player of the scene (the last one created).
@@ -20,7 +24,9 @@ class PlayerCharacter : public Component {
     std::function<void(PlayerCharacter&)> resume;
     // At the end of the death routine, after the kit's own death steps.
     std::function<void(PlayerCharacter&)> death;
-    // Per-frame step: use input held with the pick-up button state set, while aiming at `aimed`.
+    // Per-frame step: use input held with the pick-up button state set, while aiming at `aimed`
+    // (the object the aim ray hit, possibly a body part: see HitLocation). A step that acts on
+    // the object clears `pickUpButtonState`; the kit then cancels sprinting.
     std::function<void(PlayerCharacter&, GameObject& aimed)> useOnAimed;
   };
   static Hooks hooks;
@@ -37,15 +43,33 @@ class PlayerCharacter : public Component {
   bool sitsAtSceneRoot = true;    // the player object normally has no parent
   Ref<GameObject> weaponObj;      // the weapon root object
 
+  // The view the aim ray leaves from (the camera object; the player's own placement when unset).
+  Ref<GameObject> cameraObj;
+  bool zoomed = false;           // aiming down the sights
+  float useRange = 3.0f;         // reach of the use control
+  float lastDamageTime = -1.0f;  // game time of the last damage taken
+  Ref<Transform> lastAttacker;
+
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
   // Damage from an attacker (nullptr: none); the death routine runs when hit points fall below 1.
+  // Damage that is not a positive finite number changes nothing.
   void ApplyDamage(float damage, Transform* attacker = nullptr, bool melee = false);
+  // Restores hit points up to the maximum (pickups); a dead player stays dead.
+  void HealPlayer(float amount);
   // The kit's resume operation (for a resume control).
   void Resume();
   // The object the player looks at along the view ray (nullptr if none within `range`).
   GameObject* AimedObject(float range = 500.0f) const;
+  // Where the view ray starts and where it points.
+  Vec3 viewOrigin() const;
+  Vec3 viewDirection() const;
+
+  InputMapping* input() const;
+  PlayerMovement* movement() const;
+  PlayerWeapons* weapons() const;
 
  protected:
   Routine Die();

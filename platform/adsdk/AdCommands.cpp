@@ -1,0 +1,47 @@
+// Console commands for the ads mediation package: what it was asked, closing the interstitial on
+// screen, network readiness.
+#include <string>
+
+#include "platform/adsdk/AdMediation.h"
+#include "platform/engine/Console.h"
+
+namespace sh {
+namespace {
+
+void adsCommand(Console& c, const Console::Args& a) {
+  AdMediation& ads = AdMediation::Instance();
+  if (a.size() == 1) {
+    for (const std::string& r : ads.requests()) c.out() << r << "\n";
+    return;
+  }
+  if (a[1] == "close" && a.size() == 2) {
+    if (!ads.interstitialOnScreen()) throw ConsoleError{"no interstitial on screen"};
+    ads.CloseInterstitial();
+    return;
+  }
+  if (a[1] == "ready" && a.size() == 4) {
+    int n = Console::parseInt(a[2]);
+    bool ready = Console::parseBool(a[3]);
+    if (!ads.SetInterstitialReady(n, ready))
+      throw ConsoleError{"advertiser number must be 0-" + std::to_string(AdMediation::kAdvertiserCount - 1) +
+                         ", got " + a[2]};
+    return;
+  }
+  throw ConsoleError{"usage: ads | ads close | ads ready N true|false"};
+}
+
+void expectAds(Console&, const Console::Args& a) {
+  if (a.size() != 4) throw ConsoleError{"usage: expect ads \"LINE\" N"};
+  int want = Console::parseInt(a[3]);
+  int got = AdMediation::Instance().requestCount(a[2]);
+  if (got != want) throw ExpectFailed{"ads \"" + a[2] + "\" " + std::to_string(want) + " times", std::to_string(got)};
+}
+
+[[maybe_unused]] const bool registered = [] {
+  Console::AddCommand("ads", adsCommand);
+  Console::AddCommand("expect ads", expectAds);
+  return true;
+}();
+
+}  // namespace
+}  // namespace sh

@@ -1,0 +1,75 @@
+#include "platform/animals/AnimalPrefabs.h"
+
+#include "platform/animals/Animal.h"
+#include "platform/engine/Layers.h"
+
+namespace sh {
+namespace {
+struct KindSpec {
+  AnimalKind kind;
+  const char* tag;
+  const char* displayName;
+  AnimalTemper temper;
+  float hitPoints, walkSpeed, runSpeed, awareness, biteDamage;
+};
+
+const KindSpec kKinds[] = {
+    {AnimalKind::Deer, "Deer", "Deer", AnimalTemper::Prey, 60, 1.4f, 9.0f, 16, 0},
+    {AnimalKind::Zebra, "Zebra", "Zebra", AnimalTemper::Prey, 90, 1.3f, 8.5f, 14, 0},
+    {AnimalKind::Wildebeest, "Wildebeest", "Wildebeest", AnimalTemper::Prey, 110, 1.2f, 8.0f, 13, 0},
+    {AnimalKind::Impala, "Impala", "Impala", AnimalTemper::Prey, 50, 1.5f, 10.0f, 18, 0},
+    {AnimalKind::Buffalo, "Buffalo", "Cape Buffalo", AnimalTemper::Prey, 160, 1.0f, 7.0f, 10, 0},
+    {AnimalKind::Lion, "Lion", "Lion", AnimalTemper::Predator, 120, 1.3f, 9.0f, 25, 15},
+    {AnimalKind::Hippo, "Hippo", "Hippo", AnimalTemper::WaterDefender, 200, 1.0f, 6.0f, 12, 25},
+};
+
+const KindSpec& spec(AnimalKind kind) {
+  for (const KindSpec& k : kKinds)
+    if (k.kind == kind) return k;
+  return kKinds[0];
+}
+}  // namespace
+
+const char* KindName(AnimalKind kind) { return spec(kind).tag; }
+
+std::optional<AnimalKind> KindFromName(const std::string& name) {
+  for (const KindSpec& k : kKinds)
+    if (name == k.tag) return k.kind;
+  return std::nullopt;
+}
+
+const std::vector<AnimalKind>& AllAnimalKinds() {
+  static const std::vector<AnimalKind> all = [] {
+    std::vector<AnimalKind> v;
+    for (const KindSpec& k : kKinds) v.push_back(k.kind);
+    return v;
+  }();
+  return all;
+}
+
+Prefab AnimalPrefab(AnimalKind kind) {
+  return Prefab(KindName(kind), [kind]() -> GameObject& {
+    const KindSpec& k = spec(kind);
+    GameObject& g = GameObject::Create(k.tag);
+    g.setTag("Flesh");
+    g.setLayer(layer::Animal);
+    Animal& a = g.AddComponent<Animal>();
+    a.objectsTag = "Flesh";
+    a.aiTag = k.tag;
+    a.displayName = k.displayName;
+    a.temper = k.temper;
+    a.startHitPoints = a.hitPoints = k.hitPoints;
+    a.walkSpeed = k.walkSpeed;
+    a.runSpeed = k.runSpeed;
+    a.awarenessRange = k.awareness;
+    a.biteDamage = k.biteDamage;
+    if (k.temper == AnimalTemper::WaterDefender) a.wanderRadius = 6.0f;
+    return g;
+  });
+}
+
+GameObject& BuildAnimal(AnimalKind kind, const Vec3& position, float yaw, Transform* parent) {
+  return *Instantiate(AnimalPrefab(kind), position, euler(0, yaw, 0), parent);
+}
+
+}  // namespace sh

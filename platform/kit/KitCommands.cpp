@@ -1,0 +1,56 @@
+// Console commands for the player character: read its state, hurt it, move it.
+#include <string>
+
+#include "platform/engine/Console.h"
+#include "platform/kit/ConsoleFormat.h"
+#include "platform/kit/PlayerCharacter.h"
+#include "platform/kit/PlayerMovement.h"
+
+namespace sh {
+namespace {
+
+PlayerCharacter& requirePlayer() {
+  PlayerCharacter* p = PlayerCharacter::instance.get();
+  if (!p || p->destroyRequested()) throw ConsoleError{"no player in the scene"};
+  return *p;
+}
+
+void playerCommand(Console& c, const Console::Args& a) {
+  const char* usage = "usage: player | player damage N | player pos [X Y Z]";
+  if (a.size() == 1) {
+    PlayerCharacter& p = requirePlayer();
+    Vec3 pos = p.transform().position();
+    c.out() << "hp=" << FormatNumber(p.hitPoints) << " max=" << FormatNumber(p.maximumHitPoints)
+            << " pos=" << FormatCommaPosition(pos) << " dead=" << (p.dead ? "true" : "false") << "\n";
+    return;
+  }
+  if (a[1] == "damage") {
+    if (a.size() != 3) throw ConsoleError{usage};
+    float damage = Console::parseFloat(a[2]);
+    if (damage < 0.0f) throw ConsoleError{"damage must not be negative, got '" + a[2] + "'"};
+    requirePlayer().ApplyDamage(damage, nullptr, false);
+    return;
+  }
+  if (a[1] == "pos") {
+    if (a.size() == 2) {
+      Vec3 pos = requirePlayer().transform().position();
+      c.out() << FormatNumber(pos.x) << " " << FormatNumber(pos.y) << " " << FormatNumber(pos.z) << "\n";
+      return;
+    }
+    if (a.size() != 5) throw ConsoleError{usage};
+    Vec3 to(Console::parseFloat(a[2]), Console::parseFloat(a[3]), Console::parseFloat(a[4]));
+    PlayerCharacter& p = requirePlayer();
+    if (PlayerMovement* m = p.movement()) m->Teleport(to);
+    else p.transform().setPosition(to);
+    return;
+  }
+  throw ConsoleError{"unknown player command '" + a[1] + "'; " + usage};
+}
+
+[[maybe_unused]] const bool registered = [] {
+  Console::AddCommand("player", playerCommand);
+  return true;
+}();
+
+}  // namespace
+}  // namespace sh

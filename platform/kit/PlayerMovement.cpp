@@ -1,0 +1,151 @@
+#include "platform/kit/PlayerMovement.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Time.h"
+#include "platform/kit/InputMapping.h"
+#include "platform/kit/MouseLook.h"
+#include "platform/kit/PlayerCharacter.h"
+#include "platform/kit/ViewLink.h"
+
+namespace sh {
+
+void PlayerMovement::Awake() {
+  capsuleHeight = standingHeight;
+  airTop_ = transform().position().y;
+}
+
+float PlayerMovement::currentSpeed() const {
+  if (proned) return proneSpeed;
+  if (crouched) return crouchSpeed;
+  return sprintActive ? sprintSpeed : walkSpeed;
+}
+
+void PlayerMovement::CancelSprint() { sprintActive = false; }
+
+void PlayerMovement::Stop() {
+  stopped_ = true;
+  sprintActive = moving = false;
+  inputX = inputY = 0.0f;
+  velocity = Vec3(0);
+}
+
+void PlayerMovement::Teleport(const Vec3& position) {
+  transform().setPosition(position);
+  velocity = Vec3(0);
+  fallingDistance = 0.0f;
+  airTop_ = position.y;
+  ViewLink::SetCameraFloat("movingTime", Time::time());
+}
+
+void PlayerMovement::updatePosture(const InputMapping* in, float dt) {
+  if (in && in->pronePress) {
+    proned = !proned;
+    crouched = false;
+  } else if (in && in->crouchPress) {
+    crouched = !crouched;
+    proned = false;
+  }
+  if (in && in->jumpPress && (crouched || proned)) {
+    crouched = proned = false;  // jump stands up first
+  }
+  const PlayerCharacter* pc = GetComponent<PlayerCharacter>();
+  bool wantsSprint = in && in->sprintHold && inputY > 0.1f && !crouched && !proned && grounded &&
+                     !(pc && pc->zoomed);
+  sprintActive = wantsSprint;
+
+  float goal = proned ? proneHeight : crouched ? crouchingHeight : standingHeight;
+  float before = capsuleHeight;
+  capsuleHeight = moveTowards(capsuleHeight, goal, heightChangeSpeed * dt);
+  // The pivot is the capsule's centre: keep the feet on the ground while it changes height.
+  if (grounded && capsuleHeight != before) moveBody(Vec3(0, (capsuleHeight - before) * 0.5f, 0));
+}
+
+void PlayerMovement::updateLean(const InputMapping* in, float dt) {
+  float goal = 0.0f;
+  if (in && !sprintActive) goal = (in->leanRightHold ? 1.0f : 0.0f) - (in->leanLeftHold ? 1.0f : 0.0f);
+  leanAmt = moveTowards(leanAmt, goal, leanSpeed * dt);
+  leanPos = leanAmt * leanDistance;
+  if (leanObj) leanObj->transform().setLocalPosition(Vec3(leanPos, capsuleHeight * 0.4f, 0));
+}
+
+void PlayerMovement::Update() {
+  float dt = Time::deltaTime();
+  if (dt <= 0.0f) return;
+  const InputMapping* in = stopped_ ? nullptr : GetComponent<InputMapping>();
+  inputX = in ? in->moveX : 0.0f;
+  inputY = in ? in->moveY : 0.0f;
+
+  if (mouseLook) transform().setRotation(euler(0, mouseLook->yaw, 0));
+  updatePosture(in, dt);
+  updateLean(in, dt);
+
+  Vec3 wish = transform().right() * inputX + transform().forward() * inputY;
+  float len = glm::length(wish);
+  if (len > 1.0f) wish /= len;
+  Vec3 horizontal = wish * currentSpeed();
+  moving = glm::length(horizontal) > 0.1f;
+  velocity.x = horizontal.x;
+  velocity.z = horizontal.z;
+
+  if (grounded) {
+    velocity.y = 0.0f;
+    jumping = false;
+    if (in && in->jumpPress && !crouched && !proned && hasCapsule()) {
+      velocity.y = jumpSpeed;
+      jumping = true;
+    }
+  }
+  if (!grounded || jumping) velocity.y -= gravity * dt;
+  moveBody(velocity * dt);
+
+  float y = transform().position().y;
+  if (grounded) {
+    airTop_ = y;
+    fallingDistance = 0.0f;
+  } else {
+    airTop_ = std::max(airTop_, y);
+    fallingDistance = airTop_ - y;
+  }
+}
+
+bool PlayerMovement::hasCapsule() const { return false; }
+
+void PlayerMovement::moveBody(const Vec3& delta) {
+  if (!isFinite(delta)) return;
+  transform().setPosition(transform().position() + delta);
+}
+
+SH_REFLECT(PlayerMovement) {
+  cls.order(-40);
+  cls.field("walkSpeed", &PlayerMovement::walkSpeed);
+  cls.field("sprintSpeed", &PlayerMovement::sprintSpeed);
+  cls.field("crouchSpeed", &PlayerMovement::crouchSpeed);
+  cls.field("proneSpeed", &PlayerMovement::proneSpeed);
+  cls.field("jumpSpeed", &PlayerMovement::jumpSpeed);
+  cls.field("gravity", &PlayerMovement::gravity);
+  cls.field("standingHeight", &PlayerMovement::standingHeight);
+  cls.field("crouchingHeight", &PlayerMovement::crouchingHeight);
+  cls.field("proneHeight", &PlayerMovement::proneHeight);
+  cls.field("leanDistance", &PlayerMovement::leanDistance);
+  cls.field("leanSpeed", &PlayerMovement::leanSpeed);
+  cls.field("sprintActive", &PlayerMovement::sprintActive);
+  cls.field("crouched", &PlayerMovement::crouched);
+  cls.field("proned", &PlayerMovement::proned);
+  cls.field("jumping", &PlayerMovement::jumping);
+  cls.field("grounded", &PlayerMovement::grounded);
+  cls.field("moving", &PlayerMovement::moving);
+  cls.field("inputX", &PlayerMovement::inputX);
+  cls.field("inputY", &PlayerMovement::inputY);
+  cls.field("leanAmt", &PlayerMovement::leanAmt);
+  cls.field("leanPos", &PlayerMovement::leanPos);
+  cls.field("fallingDistance", &PlayerMovement::fallingDistance);
+  cls.field("dropTime", &PlayerMovement::dropTime);
+  cls.field("capsuleHeight", &PlayerMovement::capsuleHeight);
+  cls.field("velocity", &PlayerMovement::velocity);
+  cls.method("CancelSprint", &PlayerMovement::CancelSprint);
+}
+
+}  // namespace sh

@@ -1,0 +1,74 @@
+#include "platform/kit/PlayerWeapons.h"
+
+#include <algorithm>
+
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Time.h"
+#include "platform/kit/InputMapping.h"
+#include "platform/kit/MouseLook.h"
+#include "platform/kit/PlayerCharacter.h"
+#include "platform/kit/PlayerMovement.h"
+#include "platform/kit/Weapon.h"
+
+namespace sh {
+
+std::vector<Weapon*> PlayerWeapons::activeWeapons() const {
+  std::vector<Weapon*> out;
+  for (Transform* child : transform().children())
+    if (child->gameObject().activeInHierarchy())
+      if (Weapon* w = child->gameObject().GetComponent<Weapon>()) out.push_back(w);
+  return out;
+}
+
+Weapon* PlayerWeapons::CurrentWeapon() const {
+  auto weapons = activeWeapons();
+  if (weapons.empty()) return nullptr;
+  return weapons[std::clamp(currentWeapon, 0, static_cast<int>(weapons.size()) - 1)];
+}
+
+void PlayerWeapons::SelectWeapon(int index) {
+  int n = static_cast<int>(activeWeapons().size());
+  if (n > 0) currentWeapon = ((index % n) + n) % n;
+}
+
+void PlayerWeapons::NextWeapon() { SelectWeapon(currentWeapon + 1); }
+
+bool PlayerWeapons::offhandThrowActive() const { return Time::time() < offhandThrowEnd; }
+
+void PlayerWeapons::ThrowOffhand() {
+  if (!offhandThrowActive()) offhandThrowEnd = Time::time() + throwDuration;
+}
+
+bool PlayerWeapons::FireCurrent() {
+  Weapon* w = CurrentWeapon();
+  PlayerCharacter* pc = player.get();
+  if (!w || !pc || pc->dead || offhandThrowActive()) return false;
+  if (PlayerMovement* m = pc->movement(); m && m->sprintActive) m->CancelSprint();
+  if (!w->Fire(pc->viewOrigin(), pc->viewDirection())) return false;
+  if (PlayerMovement* m = pc->movement(); m && m->mouseLook)
+    m->mouseLook->AddRecoil(w->recoilVertical, w->recoilHorizontal * (w->shotsFired % 2 ? 1.0f : -1.0f));
+  return true;
+}
+
+void PlayerWeapons::Update() {
+  if (Time::timeScale() <= 0.0f || !player) return;
+  const InputMapping* in = player->input();
+  if (!in) return;
+  SelectWeapon(currentWeapon);  // keeps the index valid when weapons are switched on or off
+  if (in->grenadePress) ThrowOffhand();
+  Weapon* w = CurrentWeapon();
+  if (w && (in->firePress || (w->automatic && in->fireHold))) FireCurrent();
+}
+
+SH_REFLECT(PlayerWeapons) {
+  cls.order(-20);
+  cls.field("currentWeapon", &PlayerWeapons::currentWeapon);
+  cls.field("throwDuration", &PlayerWeapons::throwDuration);
+  cls.field("offhandThrowEnd", &PlayerWeapons::offhandThrowEnd);
+  cls.method("SelectWeapon", &PlayerWeapons::SelectWeapon);
+  cls.method("NextWeapon", &PlayerWeapons::NextWeapon);
+  cls.method("FireCurrent", &PlayerWeapons::FireCurrent);
+  cls.method("ThrowOffhand", &PlayerWeapons::ThrowOffhand);
+}
+
+}  // namespace sh

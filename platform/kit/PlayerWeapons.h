@@ -1,0 +1,34 @@
+#pragma once
+// The kit's weapons component on the weapon root: the weapons are its children that carry a
+// Weapon and are active; it fires the current one from the view and runs off-hand throws.
+#include <vector>
+
+#include "platform/engine/Engine.h"
+
+namespace sh {
+
+class Weapon;
+class PlayerCharacter;
+
+class PlayerWeapons : public Component {
+ public:
+  int currentWeapon = 0;         // index among the active weapons
+  float throwDuration = 0.8f;    // length of an off-hand throw
+  float offhandThrowEnd = -1.0f; // game time the running off-hand throw ends
+
+  Ref<PlayerCharacter> player;
+
+  void Update() override;
+
+  // The active weapons in child order, and the current one (nullptr when none is active).
+  std::vector<Weapon*> activeWeapons() const;
+  Weapon* CurrentWeapon() const;
+  void SelectWeapon(int index);
+  void NextWeapon();
+  // Fires the current weapon from the player's view (pressing the trigger once).
+  bool FireCurrent();
+  void ThrowOffhand();
+  bool offhandThrowActive() const;
+};
+
+}  // namespace sh

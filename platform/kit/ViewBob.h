@@ -1,0 +1,40 @@
+#pragma once
+// The kit's view bob on the player: a vertical bob (up-and-down offset and the bob angles) and a
+// horizontal bob (sideways offset), paced by the player's steps. Each writes its values into the
+// camera's bob fields ("bobAngles", "dampOriginY"; "dampOriginX") every frame.
+#include "platform/engine/Engine.h"
+
+namespace sh {
+
+class VerticalBob : public Component {
+ public:
+  float bobSpeed = 1.6f;       // steps per second at walking speed
+  float bobAmount = 0.04f;     // height of the bob at walking speed
+  float pitchAmount = 0.6f;    // degrees
+  float rollAmount = 0.4f;     // degrees
+  float settleSpeed = 6.0f;    // how fast the bob fades when the player stops
+  float dampOriginY = 0.0f;
+  Vec3 bobAngles{0};
+
+  void Update() override;
+
+ private:
+  float phase_ = 0.0f;
+  float weight_ = 0.0f;
+};
+
+class HorizontalBob : public Component {
+ public:
+  float bobSpeed = 1.6f;
+  float bobAmount = 0.03f;
+  float settleSpeed = 6.0f;
+  float dampOriginX = 0.0f;
+
+  void Update() override;
+
+ private:
+  float phase_ = 0.0f;
+  float weight_ = 0.0f;
+};
+
+}  // namespace sh

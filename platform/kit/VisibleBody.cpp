@@ -1,0 +1,22 @@
+#include "platform/kit/VisibleBody.h"
+
+#include "platform/engine/Reflection.h"
+
+namespace sh {
+
+void VisibleBody::LateUpdate() {
+  if (player) {
+    Transform& p = player->transform();
+    transform().setPositionAndRotation(p.position(), euler(0, p.eulerAngles().y, 0));
+  }
+  if (fpBody && fpBody->activeSelf() != fpBodyEnabled) fpBody->SetActive(fpBodyEnabled);
+}
+
+SH_REFLECT(VisibleBody) {
+  cls.field("fpBodyEnabled", &VisibleBody::fpBodyEnabled);
+  cls.field("bodyShadowMode", &VisibleBody::bodyShadowMode);
+  cls.field("weaponShadowMode", &VisibleBody::weaponShadowMode);
+  cls.field("camModeSwitchTime", &VisibleBody::camModeSwitchTime);
+}
+
+}  // namespace sh

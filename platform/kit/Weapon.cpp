@@ -1,0 +1,52 @@
+#include "platform/kit/Weapon.h"
+
+#include <cmath>
+
+#include "platform/animals/Animal.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Time.h"
+#include "platform/kit/CharacterDamage.h"
+#include "platform/kit/HitLocation.h"
+
+namespace sh {
+
+bool Weapon::ready() const { return Time::time() - lastShotStart >= fireRate; }
+
+bool Weapon::Fire(const Vec3& origin, const Vec3& direction, std::optional<ShotHit>* hit) {
+  if (!isActiveAndEnabled() || !ready() || !isFinite(origin) || !isFinite(direction)) return false;
+  Vec3 dir = normalizedOrZero(direction);
+  if (dir == Vec3(0)) return false;
+  lastShotStart = Time::time();
+  ++shotsFired;
+  std::optional<ShotHit> result = CastShot(origin, dir, range);
+  if (result && result->object) DealShotDamage(*result->object, damage, &transform());
+  if (!silent) Animal::HearShot(origin, hearingRange);
+  if (hit) *hit = result;
+  return true;
+}
+
+void DealShotDamage(GameObject& hitObject, float damage, Transform* attacker) {
+  float factor = 1.0f;
+  if (const HitLocation* h = hitObject.GetComponent<HitLocation>()) factor = h->damageMultiplier;
+  GameObject& owner = HitLocation::OwnerOf(hitObject);
+  float dealt = damage * (std::isfinite(factor) && factor > 0.0f ? factor : 1.0f);
+  if (Animal* a = owner.GetComponentInParent<Animal>()) {
+    a->ApplyDamage(dealt, attacker);
+  } else if (CharacterDamage* c = owner.GetComponentInParent<CharacterDamage>()) {
+    c->ApplyDamage(dealt, attacker, false);
+  }
+}
+
+SH_REFLECT(Weapon) {
+  cls.field("weaponName", &Weapon::weaponName);
+  cls.field("damage", &Weapon::damage);
+  cls.field("fireRate", &Weapon::fireRate);
+  cls.field("range", &Weapon::range);
+  cls.field("automatic", &Weapon::automatic);
+  cls.field("silent", &Weapon::silent);
+  cls.field("hearingRange", &Weapon::hearingRange);
+  cls.field("lastShotStart", &Weapon::lastShotStart);
+  cls.field("shotsFired", &Weapon::shotsFired);
+}
+
+}  // namespace sh
