@@ -1,0 +1,169 @@
+#include <cmath>
+#include <limits>
+
+#include "kit/KitFixture.h"
+#include "platform/kit/InputMapping.h"
+#include "platform/kit/MouseLook.h"
+#include "platform/kit/PlayerCharacter.h"
+#include "platform/kit/PlayerMovement.h"
+#include "platform/kit/PlayerWeapons.h"
+#include "platform/kit/Prefabs.h"
+#include "platform/kit/Weapon.h"
+
+using namespace sh;
+
+class PlayerTest : public KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    deaths = 0;
+    player = &BuildPlayer({});
+    pc = player->GetComponent<PlayerCharacter>();
+    move = player->GetComponent<PlayerMovement>();
+    PlayerCharacter::hooks.death = [this](PlayerCharacter& p) {
+      ++deaths;
+      hpAtDeath = p.hitPoints;
+    };
+    frames(1);
+  }
+  GameObject* player = nullptr;
+  PlayerCharacter* pc = nullptr;
+  PlayerMovement* move = nullptr;
+  int deaths = 0;
+  float hpAtDeath = -1;
+};
+
+TEST_F(PlayerTest, DeathRoutineRunsOnceWhenHitPointsFallBelowOne) {
+  struct Case {
+    std::vector<float> hits;
+    bool dead;
+  };
+  const Case cases[] = {
+      {{99.0f}, false},          // exactly 1 left: alive
+      {{99.5f}, true},           // 0.5 left: below 1
+      {{50.0f, 50.0f}, true},    // two hits to 0
+      {{1e30f}, true},           // huge damage kills like any other
+      {{150.0f, 20.0f, 5.0f}, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    for (float h : c.hits) pc->ApplyDamage(h);
+    EXPECT_EQ(pc->dead, c.dead);
+    EXPECT_EQ(deaths, c.dead ? 1 : 0) << "the game's death step runs once per death";
+    if (c.dead) {
+      EXPECT_EQ(hpAtDeath, 0.0f) << "the kit's own steps run before the game's";
+      EXPECT_FALSE(pc->weapons()->enabled()) << "weapons are put away";
+    }
+    TearDown();
+  }
+}
+
+TEST_F(PlayerTest, DamageThatIsNotAPositiveNumberChangesNothing) {
+  for (float bad : {-10.0f, 0.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()})
+    pc->ApplyDamage(bad);
+  EXPECT_EQ(pc->hitPoints, 100.0f);
+  EXPECT_FALSE(pc->dead);
+}
+
+TEST_F(PlayerTest, PauseInputReachesTheGameOncePerPress) {
+  int pauses = 0;
+  PlayerCharacter::hooks.pauseInput = [&](PlayerCharacter&) { ++pauses; };
+  Input::SetButton("pause", true);
+  frames(10);
+  EXPECT_EQ(pauses, 1);
+  Input::SetButton("pause", false);
+  frames(1);
+  Input::SetButton("pause", true);
+  frames(1);
+  EXPECT_EQ(pauses, 2);
+  // While stopped (time scale 0) the press still reaches the game, so it can resume.
+  Input::SetButton("pause", false);
+  Time::setTimeScale(0.0f);
+  frames(1);
+  Input::SetButton("pause", true);
+  frames(1);
+  EXPECT_EQ(pauses, 3);
+  // The kit's own menu on screen takes the press.
+  Input::SetButton("pause", false);
+  pc->menuDisplayed = true;
+  frames(1);
+  Input::SetButton("pause", true);
+  frames(1);
+  EXPECT_EQ(pauses, 3);
+}
+
+TEST_F(PlayerTest, ResumeRunsTheGameStep) {
+  int resumes = 0;
+  PlayerCharacter::hooks.resume = [&](PlayerCharacter&) { ++resumes; };
+  pc->Resume();
+  EXPECT_EQ(resumes, 1);
+}
+
+TEST_F(PlayerTest, WalksAlongTheViewYawAndStopsWhenTimeStops) {
+  player->transform().setPosition(Vec3(0, 1, 0));
+  move->mouseLook->yaw = 90.0f;  // facing +x
+  Input::SetAxis("Vertical", 1.0f);
+  seconds(1.0f);
+  Vec3 p = player->transform().position();
+  EXPECT_NEAR(p.x, move->walkSpeed, 0.2f);
+  EXPECT_NEAR(p.z, 0.0f, 0.05f);
+  EXPECT_TRUE(move->moving);
+  Time::setTimeScale(0.0f);
+  frames(30);
+  EXPECT_EQ(player->transform().position(), p);
+}
+
+TEST_F(PlayerTest, PostureChangesSpeedCapsuleAndSprint) {
+  Input::SetAxis("Vertical", 1.0f);
+  Input::SetButton("sprint", true);
+  frames(2);
+  EXPECT_TRUE(move->sprintActive);
+  EXPECT_EQ(move->currentSpeed(), move->sprintSpeed);
+  move->CancelSprint();
+  EXPECT_FALSE(move->sprintActive);
+
+  Input::SetButton("crouch", true);
+  seconds(1.0f);
+  EXPECT_TRUE(move->crouched);
+  EXPECT_FALSE(move->sprintActive) << "no sprint while crouched";
+  EXPECT_NEAR(move->capsuleHeight, move->crouchingHeight, 1e-4f);
+  Input::SetButton("crouch", false);
+  Input::SetButton("prone", true);
+  seconds(1.0f);
+  EXPECT_TRUE(move->proned);
+  EXPECT_FALSE(move->crouched);
+  EXPECT_NEAR(move->capsuleHeight, move->proneHeight, 1e-4f);
+  EXPECT_EQ(move->currentSpeed(), move->proneSpeed);
+}
+
+TEST_F(PlayerTest, LeanMovesTheLeanObjectSideways) {
+  Input::SetButton("lean-right", true);
+  seconds(1.0f);
+  EXPECT_NEAR(move->leanAmt, 1.0f, 1e-4f);
+  EXPECT_NEAR(move->leanPos, move->leanDistance, 1e-4f);
+  EXPECT_NEAR(move->leanObj->transform().localPosition().x, move->leanDistance, 1e-4f);
+  Input::SetButton("lean-right", false);
+  Input::SetButton("lean-left", true);
+  seconds(1.0f);
+  EXPECT_NEAR(move->leanAmt, -1.0f, 1e-4f);
+}
+
+TEST_F(PlayerTest, WeaponsFireAtTheirRateAndStartTheShotClock) {
+  PlayerWeapons* w = pc->weapons();
+  ASSERT_NE(w, nullptr);
+  Weapon* rifle = w->CurrentWeapon();
+  ASSERT_NE(rifle, nullptr);
+  EXPECT_TRUE(w->FireCurrent());
+  EXPECT_FALSE(w->FireCurrent()) << "within the fire rate";
+  EXPECT_NEAR(rifle->lastShotStart, Time::time(), 1e-6f);
+  EXPECT_GT(move->mouseLook->recoilY, 0.0f) << "a shot kicks the view";
+  seconds(rifle->fireRate + 0.05f);
+  EXPECT_TRUE(w->FireCurrent());
+  EXPECT_EQ(rifle->shotsFired, 2);
+
+  // Switched-off weapons are skipped; the index stays valid.
+  for (Transform* t : w->transform().children()) t->gameObject().SetActive(false);
+  EXPECT_EQ(w->CurrentWeapon(), nullptr);
+  EXPECT_FALSE(w->FireCurrent());
+}
