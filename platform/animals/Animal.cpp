@@ -5,6 +5,8 @@
 
 #include "platform/engine/Random.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/animation/Animation.h"
+#include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/Time.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/ShotQuery.h"
@@ -46,7 +48,12 @@ GameObject* Animal::livePlayer() const {
 void Animal::setState(AnimalState s, const std::string& clip) {
   state = s;
   behaviour = StateName(s);
+  if (animation == clip) return;
   animation = clip;
+  if (Animation* anim = GetComponent<Animation>()) {
+    if (s == AnimalState::Dead) anim->Play(clip);
+    else anim->CrossFade(clip, 0.2f);
+  }
 }
 
 void Animal::fleeFrom(const Vec3& from, float now) {
@@ -159,6 +166,7 @@ void Animal::think(float now) {
       if (now - lastBiteTime >= biteInterval) {
         lastBiteTime = now;
         ++bites;
+        if (AudioSource* voice = GetComponent<AudioSource>()) voice->PlayOneShot(voice->clip);
         player->GetComponent<PlayerCharacter>()->ApplyDamage(biteDamage, &transform(), true);
       }
     } else {

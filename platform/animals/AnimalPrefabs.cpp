@@ -2,6 +2,10 @@
 
 #include "platform/animals/Animal.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/animation/Animation.h"
+#include "platform/engine/audio/AudioClip.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/render/Renderer.h"
 
 namespace sh {
 namespace {
@@ -11,16 +15,18 @@ struct KindSpec {
   const char* displayName;
   AnimalTemper temper;
   float hitPoints, walkSpeed, runSpeed, awareness, biteDamage;
+  Vec3 size;  // body extents
+  Color color;
 };
 
 const KindSpec kKinds[] = {
-    {AnimalKind::Deer, "Deer", "Deer", AnimalTemper::Prey, 60, 1.4f, 9.0f, 16, 0},
-    {AnimalKind::Zebra, "Zebra", "Zebra", AnimalTemper::Prey, 90, 1.3f, 8.5f, 14, 0},
-    {AnimalKind::Wildebeest, "Wildebeest", "Wildebeest", AnimalTemper::Prey, 110, 1.2f, 8.0f, 13, 0},
-    {AnimalKind::Impala, "Impala", "Impala", AnimalTemper::Prey, 50, 1.5f, 10.0f, 18, 0},
-    {AnimalKind::Buffalo, "Buffalo", "Cape Buffalo", AnimalTemper::Prey, 160, 1.0f, 7.0f, 10, 0},
-    {AnimalKind::Lion, "Lion", "Lion", AnimalTemper::Predator, 120, 1.3f, 9.0f, 25, 15},
-    {AnimalKind::Hippo, "Hippo", "Hippo", AnimalTemper::WaterDefender, 200, 1.0f, 6.0f, 12, 25},
+    {AnimalKind::Deer, "Deer", "Deer", AnimalTemper::Prey, 60, 1.4f, 9.0f, 16, 0, Vec3(0.5f, 1.2f, 1.4f), Color{0.6f, 0.4f, 0.2f, 1}},
+    {AnimalKind::Zebra, "Zebra", "Zebra", AnimalTemper::Prey, 90, 1.3f, 8.5f, 14, 0, Vec3(0.6f, 1.4f, 2.0f), Color{0.9f, 0.9f, 0.9f, 1}},
+    {AnimalKind::Wildebeest, "Wildebeest", "Wildebeest", AnimalTemper::Prey, 110, 1.2f, 8.0f, 13, 0, Vec3(0.7f, 1.4f, 2.1f), Color{0.35f, 0.3f, 0.28f, 1}},
+    {AnimalKind::Impala, "Impala", "Impala", AnimalTemper::Prey, 50, 1.5f, 10.0f, 18, 0, Vec3(0.45f, 1.0f, 1.3f), Color{0.75f, 0.5f, 0.25f, 1}},
+    {AnimalKind::Buffalo, "Buffalo", "Cape Buffalo", AnimalTemper::Prey, 160, 1.0f, 7.0f, 10, 0, Vec3(1.0f, 1.6f, 2.6f), Color{0.15f, 0.12f, 0.1f, 1}},
+    {AnimalKind::Lion, "Lion", "Lion", AnimalTemper::Predator, 120, 1.3f, 9.0f, 25, 15, Vec3(0.7f, 1.1f, 2.0f), Color{0.8f, 0.6f, 0.3f, 1}},
+    {AnimalKind::Hippo, "Hippo", "Hippo", AnimalTemper::WaterDefender, 200, 1.0f, 6.0f, 12, 25, Vec3(1.4f, 1.5f, 3.5f), Color{0.45f, 0.4f, 0.45f, 1}},
 };
 
 const KindSpec& spec(AnimalKind kind) {
@@ -64,6 +70,17 @@ Prefab AnimalPrefab(AnimalKind kind) {
     a.awarenessRange = k.awareness;
     a.biteDamage = k.biteDamage;
     if (k.temper == AnimalTemper::WaterDefender) a.wanderRadius = 6.0f;
+    MeshRenderer& body = g.AddComponent<MeshRenderer>();
+    body.size = k.size;
+    body.material.color = k.color;
+    Animation& anim = g.AddComponent<Animation>();
+    for (const char* clip : {"idle", "walk", "run", "attack"}) anim.AddClip(clip, 1.0f, WrapMode::Loop);
+    anim.AddClip("death", 1.5f, WrapMode::ClampForever);
+    anim.clip = "idle";
+    AudioSource& voice = g.AddComponent<AudioSource>();
+    voice.playOnAwake = false;
+    voice.setSpatialBlend(1.0f);
+    voice.clip = ProceduralSound::Make("voice");
     return g;
   });
 }

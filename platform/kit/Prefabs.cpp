@@ -1,6 +1,10 @@
 #include "platform/kit/Prefabs.h"
 
 #include "platform/engine/Layers.h"
+#include "platform/engine/audio/AudioClip.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Renderer.h"
 #include "platform/kit/AimingRig.h"
 #include "platform/kit/GunSway.h"
 #include "platform/kit/InputMapping.h"
@@ -59,6 +63,9 @@ GameObject& BuildPlayer(const PlayerSetup& setup) {
 
   GameObject& camera = GameObject::Create("MainCamera", &rig.transform());
   camera.setTag("MainCamera");
+  Camera& cam = camera.AddComponent<Camera>();
+  cam.nearClipPlane = 0.05f;
+  cam.cullingMask = LayerMask::kAll & ~(1u << layer::Player);  // not the player's own capsule
   pc.cameraObj = &camera;
 
   GameObject& weaponRoot = GameObject::Create("WeaponRoot", &camera.transform());
@@ -78,13 +85,32 @@ GameObject& BuildPlayer(const PlayerSetup& setup) {
     weapon.range = w.range;
     weapon.automatic = w.automatic;
     weapon.silent = w.silent;
+    AudioSource& sound = g.AddComponent<AudioSource>();
+    sound.playOnAwake = false;
+    sound.clip = ProceduralSound::Make("shot");
+    MeshRenderer& mesh = g.AddComponent<MeshRenderer>();
+    mesh.size = Vec3(0.06f, 0.1f, 0.5f);
+    mesh.material.color = Color{0.15f, 0.15f, 0.15f, 1};
   }
 
   GameObject& body = GameObject::Create("VisibleBody");
   VisibleBody& vb = body.AddComponent<VisibleBody>();
   vb.player = &player;
   GameObject& fpBody = GameObject::Create("FPBody", &body.transform());
+  MeshRenderer& arms = fpBody.AddComponent<MeshRenderer>();
+  arms.mesh = MeshKind::Capsule;
+  arms.size = Vec3(0.5f, 1.0f, 0.5f);
   vb.fpBody = &fpBody;
+  GameObject& fullBody = GameObject::Create("FullBody", &body.transform());
+  MeshRenderer& fullMesh = fullBody.AddComponent<MeshRenderer>();
+  fullMesh.mesh = MeshKind::Capsule;
+  fullMesh.size = Vec3(0.6f, move.standingHeight, 0.6f);
+  vb.shadowBody = &fullMesh;
+  GameObject& heldWeapon = GameObject::Create("HeldWeapon", &fullBody.transform());
+  heldWeapon.transform().setLocalPosition(Vec3(0.3f, 0.3f, 0.4f));
+  MeshRenderer& heldMesh = heldWeapon.AddComponent<MeshRenderer>();
+  heldMesh.size = Vec3(0.06f, 0.1f, 0.5f);
+  vb.weaponMesh = &heldMesh;
   move.visibleBody = &body;
 
   Engine::get().endConstruction();

@@ -3,19 +3,21 @@
 // camera switches the first-person body on and off and sets how the full-body shadow mesh and the
 // weapon mesh are drawn when it changes view mode.
 #include "platform/engine/Engine.h"
+#include "platform/engine/render/Renderer.h"
 
 namespace sh {
-
-enum class ShadowMode { On = 0, ShadowsOnly = 1, Off = 2 };
 
 class VisibleBody : public Component {
  public:
   bool fpBodyEnabled = true;       // first-person body mesh drawn
-  int bodyShadowMode = static_cast<int>(ShadowMode::ShadowsOnly);    // full-body shadow mesh
-  int weaponShadowMode = static_cast<int>(ShadowMode::ShadowsOnly);  // weapon mesh of the body
+  // How the full-body shadow mesh and the body's weapon mesh are drawn (a ShadowCastingMode).
+  int bodyShadowMode = static_cast<int>(ShadowCastingMode::ShadowsOnly);
+  int weaponShadowMode = static_cast<int>(ShadowCastingMode::ShadowsOnly);
   float camModeSwitchTime = 0.0f;  // game time of the last camera-mode switch
   Ref<GameObject> player;
   Ref<GameObject> fpBody;          // the first-person body mesh object
+  Ref<Renderer> shadowBody;        // the full-body mesh, drawn in third person, its shadow in first
+  Ref<Renderer> weaponMesh;        // the weapon the full body holds
 
   void LateUpdate() override;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/animals/Animal.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/Time.h"
 #include "platform/kit/CharacterDamage.h"
 #include "platform/kit/HitLocation.h"
@@ -18,6 +19,7 @@ bool Weapon::Fire(const Vec3& origin, const Vec3& direction, std::optional<ShotH
   if (dir == Vec3(0)) return false;
   lastShotStart = Time::time();
   ++shotsFired;
+  if (AudioSource* sound = GetComponent<AudioSource>()) sound->PlayOneShot(sound->clip);
   std::optional<ShotHit> result = CastShot(origin, dir, range);
   if (result && result->object) DealShotDamage(*result->object, damage, &transform());
   if (!silent) Animal::HearShot(origin, hearingRange);

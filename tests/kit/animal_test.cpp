@@ -2,6 +2,7 @@
 #include "platform/animals/Animal.h"
 #include "platform/animals/AnimalPrefabs.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/animation/Animation.h"
 #include "platform/kit/CharacterDamage.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/Prefabs.h"
@@ -37,6 +38,7 @@ TEST_F(AnimalTest, DeathHandlingRunsOncePerLifeWithTheGameStepFirst) {
   EXPECT_NE(stateDuringStep, "death") << "the game's step runs before the package's own steps";
   EXPECT_FALSE(deer.sound) << "cleared at the end of the death handling";
   EXPECT_EQ(deer.animation, "death");
+  EXPECT_TRUE(deer.GetComponent<Animation>()->IsPlaying("death")) << "a dead animal plays its death";
   EXPECT_EQ(deer.gameObject().layer(), layer::IgnoreRaycast) << "a dead animal no longer takes shots";
 }
 

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "kit/KitFixture.h"
+#include "platform/engine/audio/AudioSource.h"
 #include "platform/kit/InputMapping.h"
 #include "platform/kit/MouseLook.h"
 #include "platform/kit/PlayerCharacter.h"
@@ -158,6 +159,7 @@ TEST_F(PlayerTest, WeaponsFireAtTheirRateAndStartTheShotClock) {
   EXPECT_FALSE(w->FireCurrent()) << "within the fire rate";
   EXPECT_NEAR(rifle->lastShotStart, Time::time(), 1e-6f);
   EXPECT_GT(move->mouseLook->recoilY, 0.0f) << "a shot kicks the view";
+  EXPECT_TRUE(rifle->GetComponent<AudioSource>()->isPlaying()) << "and is heard";
   seconds(rifle->fireRate + 0.05f);
   EXPECT_TRUE(w->FireCurrent());
   EXPECT_EQ(rifle->shotsFired, 2);
