@@ -1,5 +1,5 @@
-// Console commands for the ads mediation package: what it was asked, closing the interstitial on
-// screen, network readiness.
+// Console commands for the ads mediation package: what it was asked (and forgetting it), closing
+// the interstitial on screen, network readiness.
 #include <string>
 
 #include "platform/adsdk/AdMediation.h"
@@ -12,6 +12,10 @@ void adsCommand(Console& c, const Console::Args& a) {
   AdMediation& ads = AdMediation::Instance();
   if (a.size() == 1) {
     for (const std::string& r : ads.requests()) c.out() << r << "\n";
+    return;
+  }
+  if (a[1] == "clear" && a.size() == 2) {
+    ads.ClearRequests();
     return;
   }
   if (a[1] == "close" && a.size() == 2) {
@@ -27,7 +31,7 @@ void adsCommand(Console& c, const Console::Args& a) {
                          ", got " + a[2]};
     return;
   }
-  throw ConsoleError{"usage: ads | ads close | ads ready N true|false"};
+  throw ConsoleError{"usage: ads | ads clear | ads close | ads ready N true|false"};
 }
 
 void expectAds(Console&, const Console::Args& a) {

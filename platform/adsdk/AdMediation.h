@@ -75,6 +75,7 @@ class AdMediation {
   // Simulation and inspection.
   const std::vector<std::string>& requests() const { return requests_; }
   int requestCount(const std::string& request) const;
+  void ClearRequests() { requests_.clear(); }
   bool interstitialOnScreen() const { return static_cast<bool>(onScreenClosed_) || onScreen_; }
   bool bannerShown() const { return bannerShown_; }
   BannerPosition bannerPosition() const { return bannerPosition_; }

@@ -9,6 +9,7 @@
 #include "platform/kit/PlayerMovement.h"
 #include "platform/kit/PlayerWeapons.h"
 #include "platform/kit/ShotQuery.h"
+#include "platform/touch/TouchControls.h"
 
 namespace sh {
 
@@ -28,9 +29,10 @@ PlayerWeapons* PlayerCharacter::weapons() const {
 }
 
 void PlayerCharacter::Update() {
+  // A character without its input-mapping component reads the controls itself.
   InputMapping* in = input();
-  pauseInput = in ? in->pausePress : false;
-  useInput = in ? in->useHold : false;
+  pauseInput = in ? in->pausePress : TouchControls::GetButtonDown("pause");
+  useInput = in ? in->useHold : TouchControls::GetButton("use");
   if (!useInput) pickUpButtonState = true;
   if (pauseInput && !menuDisplayed && hooks.pauseInput) hooks.pauseInput(*this);
 
