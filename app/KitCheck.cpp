@@ -4,6 +4,8 @@
 #include "platform/animals/AnimalPrefabs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/engine/render/Renderer.h"
 #include "platform/engine/Scene.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/Prefabs.h"
@@ -68,14 +70,20 @@ SH_REFLECT(KitAdsProbe) {
 
 void RegisterKitCheckScene() {
   SceneManager::Register("KitCheck", [] {
+    GameObject& ground = GameObject::Create("Ground");
+    ground.transform().setPosition(Vec3(0, -0.5f, 0));
+    ground.AddComponent<BoxCollider>().size = Vec3(400, 1, 400);
+    MeshRenderer& grass = ground.AddComponent<MeshRenderer>();
+    grass.mesh = MeshKind::Ground;
+    grass.size = Vec3(400, 1, 400);
     GameObject& player = BuildPlayer({});
     if (GameObject* rig = GameObject::Find("CameraRig")) rig->AddComponent<KitViewFollow>();
 
     GameObject& animals = GameObject::Create("Animals");
-    BuildAnimal(AnimalKind::Deer, Vec3(40, 1, 0), 0, &animals.transform());
-    BuildAnimal(AnimalKind::Zebra, Vec3(0, 1, 60), 0, &animals.transform());
-    BuildAnimal(AnimalKind::Lion, Vec3(-80, 1, 0), 0, &animals.transform());
-    BuildAnimal(AnimalKind::Hippo, Vec3(0, 1, -80), 0, &animals.transform());
+    BuildAnimal(AnimalKind::Deer, Vec3(40, 0, 0), 0, &animals.transform());
+    BuildAnimal(AnimalKind::Zebra, Vec3(0, 0, 60), 0, &animals.transform());
+    BuildAnimal(AnimalKind::Lion, Vec3(-80, 0, 0), 0, &animals.transform());
+    BuildAnimal(AnimalKind::Hippo, Vec3(0, 0, -80), 0, &animals.transform());
 
     Engine::get().beginConstruction();
     GameObject& hud = GameObject::Create("HUD");

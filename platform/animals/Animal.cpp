@@ -7,6 +7,7 @@
 #include "platform/engine/Reflection.h"
 #include "platform/engine/animation/Animation.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/navigation/NavMeshAgent.h"
 #include "platform/engine/Time.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/ShotQuery.h"
@@ -125,6 +126,10 @@ void Animal::HandleDeath() {
   hitPoints = std::min(hitPoints, 0.0f);
   setState(AnimalState::Dead, "death");
   destination = transform().position();
+  if (NavMeshAgent* agent = GetComponent<NavMeshAgent>()) {
+    agent->isStopped = true;
+    agent->ResetPath();
+  }
   StopTakingShots(gameObject());
   Destroy(&gameObject(), removeDelay);
   sound = false;
@@ -191,8 +196,14 @@ void Animal::think(float now) {
   }
 }
 
-// Heads for `destination`: straight over open ground.
+// Heads for `destination` over the navigation mesh; an animal off the mesh goes straight.
 void Animal::steer(float speed, float dt) {
+  if (NavMeshAgent* agent = GetComponent<NavMeshAgent>(); agent && agent->isActiveAndEnabled() && agent->isOnNavMesh()) {
+    agent->speed = speed;
+    agent->isStopped = false;
+    if (!approxEqual(agent->destination(), destination)) agent->SetDestination(destination);
+    return;
+  }
   Vec3 pos = transform().position();
   Vec3 to = destination - pos;
   to.y = 0.0f;
@@ -209,18 +220,15 @@ void Animal::Update() {
   think(Time::time());
   switch (state) {
     case AnimalState::Flee:
-    case AnimalState::Charge: steer(runSpeed, dt); break;
+    case AnimalState::Charge: steer(runSpeed, dt); return;
     case AnimalState::Wander:
-    case AnimalState::ReturnHome: steer(walkSpeed, dt); break;
-    case AnimalState::Attack: {
-      // Face the prey while biting.
-      Vec3 to = destination - transform().position();
-      to.y = 0.0f;
-      if (glm::length(to) > 1e-3f) transform().setRotation(lookRotation(glm::normalize(to)));
-      break;
-    }
+    case AnimalState::ReturnHome: steer(walkSpeed, dt); return;
     default: break;
   }
+  if (NavMeshAgent* agent = GetComponent<NavMeshAgent>()) agent->isStopped = true;
+  Vec3 to = destination - transform().position();
+  to.y = 0.0f;
+  if (state == AnimalState::Attack && glm::length(to) > 1e-3f) transform().setRotation(lookRotation(glm::normalize(to)));
 }
 
 SH_REFLECT(Animal) {

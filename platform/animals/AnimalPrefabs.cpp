@@ -5,6 +5,8 @@
 #include "platform/engine/animation/Animation.h"
 #include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/navigation/NavMeshAgent.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/engine/render/Renderer.h"
 
 namespace sh {
@@ -70,6 +72,15 @@ Prefab AnimalPrefab(AnimalKind kind) {
     a.awarenessRange = k.awareness;
     a.biteDamage = k.biteDamage;
     if (k.temper == AnimalTemper::WaterDefender) a.wanderRadius = 6.0f;
+    BoxCollider& hitBox = g.AddComponent<BoxCollider>();
+    hitBox.size = k.size;
+    hitBox.center = Vec3(0, k.size.y * 0.5f, 0);  // the animal's pivot is at its feet
+    hitBox.navigationStatic = false;
+    NavMeshAgent& agent = g.AddComponent<NavMeshAgent>();
+    agent.radius = k.size.x * 0.5f;
+    agent.height = k.size.y;
+    agent.speed = k.walkSpeed;
+    agent.stoppingDistance = 0.3f;
     MeshRenderer& body = g.AddComponent<MeshRenderer>();
     body.size = k.size;
     body.material.color = k.color;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Reflection.h"
+#include "platform/engine/physics/CharacterController.h"
 #include "platform/engine/Time.h"
 #include "platform/kit/InputMapping.h"
 #include "platform/kit/MouseLook.h"
@@ -91,14 +92,14 @@ void PlayerMovement::Update() {
   velocity.z = horizontal.z;
 
   if (grounded) {
-    velocity.y = 0.0f;
+    velocity.y = -2.0f;  // keeps the capsule pressed to the ground, so it stays grounded
     jumping = false;
     if (in && in->jumpPress && !crouched && !proned && hasCapsule()) {
       velocity.y = jumpSpeed;
       jumping = true;
     }
   }
-  if (!grounded || jumping) velocity.y -= gravity * dt;
+  if (!grounded) velocity.y -= gravity * dt;
   moveBody(velocity * dt);
 
   float y = transform().position().y;
@@ -111,10 +112,16 @@ void PlayerMovement::Update() {
   }
 }
 
-bool PlayerMovement::hasCapsule() const { return false; }
+bool PlayerMovement::hasCapsule() const { return GetComponent<CharacterController>() != nullptr; }
 
 void PlayerMovement::moveBody(const Vec3& delta) {
   if (!isFinite(delta)) return;
+  if (CharacterController* capsule = GetComponent<CharacterController>(); capsule && capsule->enabled()) {
+    capsule->height = capsuleHeight;
+    capsule->Move(delta);
+    grounded = capsule->isGrounded();
+    return;
+  }
   transform().setPosition(transform().position() + delta);
 }
 

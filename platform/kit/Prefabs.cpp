@@ -3,6 +3,8 @@
 #include "platform/engine/Layers.h"
 #include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/physics/CharacterController.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/kit/AimingRig.h"
@@ -39,6 +41,9 @@ GameObject& BuildPlayer(const PlayerSetup& setup) {
   InputMapping& input = player.AddComponent<InputMapping>();
   PlayerCharacter& pc = player.AddComponent<PlayerCharacter>();
   PlayerMovement& move = player.AddComponent<PlayerMovement>();
+  CharacterController& capsule = player.AddComponent<CharacterController>();
+  capsule.height = move.standingHeight;
+  capsule.radius = 0.4f;
   player.AddComponent<AimingRig>();
   player.AddComponent<VerticalBob>();
   player.AddComponent<HorizontalBob>();
@@ -52,6 +57,11 @@ GameObject& BuildPlayer(const PlayerSetup& setup) {
   move.leanObj = &lean;
   GameObject& leanCollider = GameObject::Create("LeanCollider", &lean.transform());
   leanCollider.setLayer(layer::Player);
+  CapsuleCollider& leanCapsule = leanCollider.AddComponent<CapsuleCollider>();
+  leanCapsule.isTrigger = true;  // NPCs see it; it blocks nothing
+  leanCapsule.radius = 0.2f;
+  leanCapsule.height = 0.6f;
+  leanCapsule.navigationStatic = false;
   move.leanCol = &leanCollider;
 
   GameObject& rig = GameObject::Create("CameraRig");

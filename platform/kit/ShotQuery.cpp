@@ -1,6 +1,8 @@
 #include "platform/kit/ShotQuery.h"
 
 #include "platform/engine/Layers.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/engine/physics/Physics.h"
 
 namespace sh {
 
@@ -11,14 +13,17 @@ unsigned ShotLayerMask() {
 }
 
 std::optional<ShotHit> CastShot(const Vec3& origin, const Vec3& direction, float range) {
-  (void)origin;
-  (void)direction;
-  (void)range;
-  return std::nullopt;
+  if (!isFinite(origin) || !isFinite(direction) || !(range > 0.0f)) return std::nullopt;
+  RaycastHit hit;
+  if (!Physics::Raycast(origin, direction, &hit, range, ShotLayerMask(), QueryTriggerInteraction::Ignore) ||
+      !hit.collider)
+    return std::nullopt;
+  return ShotHit{&hit.collider->gameObject(), hit.point, hit.distance};
 }
 
 void StopTakingShots(GameObject& object) {
   object.setLayer(layer::IgnoreRaycast);
+  for (Collider* c : object.GetComponents<Collider>()) c->setEnabled(false);
   for (Transform* c : object.transform().children()) StopTakingShots(c->gameObject());
 }
 

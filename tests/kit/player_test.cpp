@@ -2,7 +2,10 @@
 #include <limits>
 
 #include "kit/KitFixture.h"
+#include "platform/animals/Animal.h"
+#include "platform/animals/AnimalPrefabs.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/kit/InputMapping.h"
 #include "platform/kit/MouseLook.h"
 #include "platform/kit/PlayerCharacter.h"
@@ -18,6 +21,9 @@ class PlayerTest : public KitTest {
   void SetUp() override {
     KitTest::SetUp();
     deaths = 0;
+    GameObject& ground = GameObject::Create("Ground");
+    ground.transform().setPosition(Vec3(0, -0.5f, 0));
+    ground.AddComponent<BoxCollider>().size = Vec3(400, 1, 400);
     player = &BuildPlayer({});
     pc = player->GetComponent<PlayerCharacter>();
     move = player->GetComponent<PlayerMovement>();
@@ -168,4 +174,36 @@ TEST_F(PlayerTest, WeaponsFireAtTheirRateAndStartTheShotClock) {
   for (Transform* t : w->transform().children()) t->gameObject().SetActive(false);
   EXPECT_EQ(w->CurrentWeapon(), nullptr);
   EXPECT_FALSE(w->FireCurrent());
+}
+
+TEST_F(PlayerTest, ShotsHitWhatTheViewPointsAtAndPassThroughTheDead) {
+  Animal& front = *BuildAnimal(AnimalKind::Impala, Vec3(0, 0.2f, 10)).GetComponent<Animal>();
+  Animal& behind = *BuildAnimal(AnimalKind::Zebra, Vec3(0, 0.2f, 20)).GetComponent<Animal>();
+  front.runSpeed = behind.runSpeed = 0.0f;  // they hear the shots; keep them in the line of fire
+  frames(1);
+  PlayerWeapons* w = pc->weapons();
+  Weapon* pistol = w->CurrentWeapon();
+  ASSERT_TRUE(w->FireCurrent());
+  EXPECT_EQ(front.hitPoints, front.startHitPoints - pistol->damage);
+  EXPECT_EQ(behind.hitPoints, behind.startHitPoints);
+  front.Kill();
+  frames(1);
+  seconds(pistol->fireRate + 0.05f);
+  ASSERT_TRUE(w->FireCurrent());
+  EXPECT_EQ(behind.hitPoints, behind.startHitPoints - pistol->damage) << "the dead body no longer stops shots";
+  EXPECT_EQ(pc->AimedObject(), &behind.gameObject());
+}
+
+TEST_F(PlayerTest, JumpsFromTheGroundAndLandsAgain) {
+  frames(30);
+  ASSERT_TRUE(move->grounded);
+  Input::SetButton("jump", true);
+  frames(10);
+  EXPECT_FALSE(move->grounded);
+  EXPECT_GT(player->transform().position().y, 1.1f);
+  Input::SetButton("jump", false);
+  seconds(2.0f);
+  EXPECT_TRUE(move->grounded);
+  EXPECT_EQ(move->fallingDistance, 0.0f);
+  EXPECT_NEAR(player->transform().position().y, 1.0f, 0.1f);
 }
