@@ -31,14 +31,14 @@ const KindSpec kKinds[] = {
     {AnimalKind::Hippo, "Hippo", "Hippo", AnimalTemper::WaterDefender, 200, 1.0f, 6.0f, 12, 25, Vec3(1.4f, 1.5f, 3.5f), Color{0.45f, 0.4f, 0.45f, 1}},
 };
 
-const KindSpec& spec(AnimalKind kind) {
+const KindSpec& kindSpec(AnimalKind kind) {
   for (const KindSpec& k : kKinds)
     if (k.kind == kind) return k;
   return kKinds[0];
 }
 }  // namespace
 
-const char* KindName(AnimalKind kind) { return spec(kind).tag; }
+const char* KindName(AnimalKind kind) { return kindSpec(kind).tag; }
 
 std::optional<AnimalKind> KindFromName(const std::string& name) {
   for (const KindSpec& k : kKinds)
@@ -57,7 +57,7 @@ const std::vector<AnimalKind>& AllAnimalKinds() {
 
 Prefab AnimalPrefab(AnimalKind kind) {
   return Prefab(KindName(kind), [kind]() -> GameObject& {
-    const KindSpec& k = spec(kind);
+    const KindSpec& k = kindSpec(kind);
     GameObject& g = GameObject::Create(k.tag);
     g.setTag("Flesh");
     g.setLayer(layer::Animal);
