@@ -1,5 +1,6 @@
 #include "flow/LevelSelection.h"
 
+#include "flow/SettingsKeys.h"
 #include <algorithm>
 
 #include "platform/engine/Log.h"
@@ -26,7 +27,7 @@ void LevelSelection::Update() { Time::setTimeScale(1.0f); }
 
 void LevelSelection::UnlockLevels() {
   for (auto& b : levels) b->interactable = false;
-  unlockLevels = Prefs::GetInt("UnlockLevel");
+  unlockLevels = Prefs::GetInt(keys::UnlockLevel);
   Log::Write("unlocklevel :" + std::to_string(unlockLevels));
   // "UnlockLevel" can pass the last button; those levels have no button to enable.
   int last = std::min(unlockLevels, static_cast<int>(levels.size()) - 1);
@@ -36,9 +37,9 @@ void LevelSelection::UnlockLevels() {
 void LevelSelection::ClickEvents(int name) {
   if (name >= 0 && name <= kLastClickedLevel) {
     if (auto* emitter = GetComponent<AudioSource>()) emitter->PlayOneShot(ClickSound);
-    Prefs::SetInt("Level", name);
+    Prefs::SetInt(keys::Level, name);
   } else if (name == kLastLevelNumber) {
-    Prefs::SetInt("Level", name);
+    Prefs::SetInt(keys::Level, name);
   }
   Invoke("loading", 0.1f);
 }

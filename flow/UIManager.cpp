@@ -1,5 +1,6 @@
 #include "flow/UIManager.h"
 
+#include "flow/SettingsKeys.h"
 #include "flow/StoreSettings.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
@@ -12,8 +13,8 @@ namespace sh {
 Ref<UIManager> UIManager::instance;
 
 void UIManager::Start() {
-  next = Prefs::GetInt("Next");
-  Prefs::SetInt("Next", 0);  // the flag acts once
+  next = Prefs::GetInt(keys::Next);
+  Prefs::SetInt(keys::Next, 0);  // the flag acts once
   if (next == 1)
     LevelSelection();
   else

@@ -1,11 +1,12 @@
 #include "flow/VehicleSelection.h"
 
+#include "flow/SettingsKeys.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Reflection.h"
 
 namespace sh {
 namespace {
-std::string vehicleKey(int vehicle) { return "v" + std::to_string(vehicle); }
+std::string vehicleKey(int vehicle) { return keys::VehiclePrefix + std::to_string(vehicle); }
 constexpr int kStoredFlags = 4;  // "v0".."v3"
 }  // namespace
 
@@ -49,7 +50,7 @@ void VehicleSelection::page(int step) {
   vlockImages->SetActive(!unlocked);
   unlockBtns->SetActive(!unlocked);
   NextBtn->SetActive(unlocked);
-  Prefs::SetInt("VehicleIndex", vIndex);
+  Prefs::SetInt(keys::VehicleIndex, vIndex);
 }
 
 void VehicleSelection::ButtonClick(std::string btnName) {
@@ -79,7 +80,7 @@ void VehicleSelection::UnLockVehicles() {
 }
 
 void VehicleSelection::UnlockLevelCheck() {
-  bool met = Prefs::GetInt("UnlockLevel") >= RequiredUnlockLevel(vIndex);
+  bool met = Prefs::GetInt(keys::UnlockLevel) >= RequiredUnlockLevel(vIndex);
   unlockDialogue->SetActive(met);
   NoUnlockLevelDialogue->SetActive(!met);
 }
