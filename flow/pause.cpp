@@ -1,5 +1,6 @@
 #include "flow/pause.h"
 
+#include "flow/GameManager.h"
 #include "platform/engine/Reflection.h"
 
 namespace sh {
@@ -14,7 +15,7 @@ void pause::Start() {
 }
 
 void pause::PauseButton() {
-  // Wired to the game manager's pause dialog once the game manager exists.
+  if (GameManager::Instance) GameManager::Instance->PauseDialogue->SetActive(true);
 }
 
 SH_REFLECT(pause) {

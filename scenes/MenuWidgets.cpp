@@ -1,0 +1,61 @@
+#include "scenes/MenuWidgets.h"
+
+namespace sh::menu {
+namespace {
+const Vec2 kButtonSize{240, 64};
+}
+
+GameObject& canvas() {
+  GameObject& g = GameObject::Create("Canvas");
+  g.AddComponent<Canvas>();
+  g.AddComponent<RectTransform>().Fill();
+  return g;
+}
+
+GameObject& panel(const std::string& name, GameObject& parent, bool shown) {
+  GameObject& g = GameObject::Create(name, &parent.transform());
+  g.AddComponent<RectTransform>().Fill();
+  g.AddComponent<Image>().color = {0, 0, 0, 0.6f};
+  g.SetActive(shown);
+  return g;
+}
+
+Text& label(const std::string& name, const std::string& text, GameObject& parent, Vec2 position, int fontSize) {
+  GameObject& g = GameObject::Create(name, &parent.transform());
+  g.AddComponent<RectTransform>().Place({0.5f, 0.5f}, position, {600, 48});
+  Text& t = g.AddComponent<Text>();
+  t.text = text;
+  t.fontSize = fontSize;
+  t.alignment = TextAnchor::MiddleCenter;
+  return t;
+}
+
+Button& button(const std::string& name, const std::string& caption, GameObject& parent, Vec2 position,
+               Component& target, const std::string& method, Value argument) {
+  GameObject& g = GameObject::Create(name, &parent.transform());
+  g.AddComponent<RectTransform>().Place({0.5f, 0.5f}, position, kButtonSize);
+  g.AddComponent<Image>().color = {0.85f, 0.55f, 0.15f, 1};
+  Button& b = g.AddComponent<Button>();
+  b.onClick.AddCall(target, method, std::move(argument));
+  GameObject& text = GameObject::Create("Text", &g.transform());
+  text.AddComponent<RectTransform>().Fill();
+  Text& t = text.AddComponent<Text>();
+  t.text = caption;
+  t.fontSize = 24;
+  t.alignment = TextAnchor::MiddleCenter;
+  t.raycastTarget = false;
+  return b;
+}
+
+void exitDialog(GameObject& dialog, Component& handler) {
+  label("ExitQuestion", "Leave the savanna?", dialog, {0, 60});
+  button("ExitYes", "Yes", dialog, {-140, -40}, handler, "ExitYes");
+  button("ExitNo", "No", dialog, {140, -40}, handler, "ExitNo");
+}
+
+void alsoShow(Button& b, GameObject& object, bool shown) {
+  Ref<GameObject> target = &object;
+  b.onClick.AddListener([target, shown] { target->SetActive(shown); });
+}
+
+}  // namespace sh::menu

@@ -1,0 +1,25 @@
+#pragma once
+// Small builders shared by the menu scenes: a canvas, full-screen panels, labels and buttons
+// placed in the canvas's 1280 x 720 reference pixels (origin at the centre of the parent).
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/ui/Controls.h"
+
+namespace sh::menu {
+
+GameObject& canvas();
+// A panel covering its parent, shown or hidden from the start.
+GameObject& panel(const std::string& name, GameObject& parent, bool shown);
+Text& label(const std::string& name, const std::string& text, GameObject& parent, Vec2 position,
+            int fontSize = 28);
+// A button with a caption that calls `method` of `target` (with `argument`) when clicked.
+Button& button(const std::string& name, const std::string& caption, GameObject& parent, Vec2 position,
+               Component& target, const std::string& method, Value argument = {});
+// The exit confirmation's question and its "ExitYes" / "ExitNo" buttons, calling `handler`.
+void exitDialog(GameObject& dialog, Component& handler);
+// A click that also shows (or hides) an object, for buttons that open a panel of their own.
+void alsoShow(Button& b, GameObject& object, bool shown = true);
+
+}  // namespace sh::menu
