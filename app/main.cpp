@@ -57,6 +57,12 @@ int main(int argc, char** argv) {
   sh::RegisterGameScenes();
   sh::InstallGameHooks();
 
+  // The headless runs write the game's log to standard output, the windowed game to a file.
+  if (opt.mode != sh::Options::Mode::Console) {
+    if (opt.headless || opt.mode == sh::Options::Mode::Autoplay) sh::Log::AddStdoutSink();
+    else sh::Log::AddFileSink(dataDir + "/hunt.log");
+  }
+
   int status = 0;
   if (opt.mode == sh::Options::Mode::Console) {
     status = runConsole(opt);

@@ -1,6 +1,9 @@
 #include "platform/engine/Log.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <memory>
 #include <utility>
 
 namespace sh {
@@ -34,6 +37,17 @@ void Log::RemoveSink(int id) {
 }
 
 void Log::RemoveAllSinks() { sinks().clear(); }
+
+int Log::AddStdoutSink() {
+  return AddSink([](const std::string& line) { std::cout << line << '\n'; });
+}
+
+bool Log::AddFileSink(const std::string& path) {
+  auto file = std::make_shared<std::ofstream>(path, std::ios::app);
+  if (!*file) return false;
+  AddSink([file](const std::string& line) { *file << line << std::endl; });
+  return true;
+}
 
 MemoryLog::MemoryLog() : id_(Log::AddSink([this](const std::string& l) { lines_.push_back(l); })) {}
 MemoryLog::~MemoryLog() { Log::RemoveSink(id_); }

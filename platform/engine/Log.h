@@ -16,6 +16,10 @@ class Log {
   static int AddSink(Sink sink);
   static void RemoveSink(int id);
   static void RemoveAllSinks();
+  // Standard sinks: every line to standard output, or appended to a file (false when it cannot be
+  // opened).
+  static int AddStdoutSink();
+  static bool AddFileSink(const std::string& path);
 };
 
 // Keeps every line written while it lives; used by tests and the console.
