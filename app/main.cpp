@@ -57,11 +57,10 @@ int main(int argc, char** argv) {
   sh::RegisterGameScenes();
   sh::InstallGameHooks();
 
-  // The headless runs write the game's log to standard output, the windowed game to a file.
-  if (opt.mode != sh::Options::Mode::Console) {
-    if (opt.headless || opt.mode == sh::Options::Mode::Autoplay) sh::Log::AddStdoutSink();
-    else sh::Log::AddFileSink(dataDir + "/hunt.log");
-  }
+  // The headless game writes its log to standard output; the window and the autoplay (which
+  // prints its own results) append it to hunt.log in the data folder.
+  if (opt.mode == sh::Options::Mode::Game && opt.headless) sh::Log::AddStdoutSink();
+  else if (opt.mode != sh::Options::Mode::Console) sh::Log::AddFileSink(dataDir + "/hunt.log");
 
   int status = 0;
   if (opt.mode == sh::Options::Mode::Console) {
