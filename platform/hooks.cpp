@@ -3,6 +3,7 @@
 #include "flow/GameManager.h"
 #include "flow/LevelTrigger.h"
 #include "flow/LevelTriggers.h"
+#include "hud/LevelMarkers.h"
 #include "platform/animals/Animal.h"
 #include "platform/kit/CharacterDamage.h"
 #include "platform/kit/PlayerCharacter.h"
@@ -18,7 +19,7 @@ namespace sh {
 // | player use input on an aimed object   | (NPC commands)                               |
 // | character-damage death routine        | LevelTrigger::CharacterDeath                 |
 // | animal death handling                 | LevelTriggers::AnimalDeath (counter, lions)  |
-// | screen-marker manager creation        | (level markers)                              |
+// | screen-marker manager creation        | ShowOnlyLevelMarker                          |
 void InstallGameHooks() {
   RemoveGameHooks();
   PlayerCharacter::hooks.pauseInput = &GameManager::PlayerPauseInput;
@@ -26,6 +27,7 @@ void InstallGameHooks() {
   PlayerCharacter::hooks.death = &GameManager::PlayerDeath;
   CharacterDamage::hooks.deathBegin = &LevelTrigger::CharacterDeath;
   Animal::hooks.death = &LevelTriggers::AnimalDeath;
+  ScreenMarkerManager::hooks.created = &ShowOnlyLevelMarker;
 }
 
 void RemoveGameHooks() {
