@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include <backends/imgui_impl_sdl.h>
@@ -9,10 +10,19 @@
 
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/GL.h"
+#include "platform/desktop/Inspector.h"
+#include "platform/desktop/OpenALAudio.h"
+#include "platform/desktop/Overlays.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/UiPainter.h"
 #include "platform/desktop/Window.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/render/Screen.h"
 
 namespace sh::desktop {
 namespace {
@@ -21,55 +31,216 @@ void drawHelp() {
   int count = 0;
   const Binding* b = bindings(count);
   ImGui::SetNextWindowPos(ImVec2(20, 20), ImGuiCond_Always);
+  ImGui::SetNextWindowBgAlpha(0.85f);
   ImGui::Begin("Controls (F1)", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove);
-  for (int i = 0; i < count; ++i) ImGui::Text("%-14s %s", b[i].action, b[i].keys);
+  if (ImGui::BeginTable("bindings", 2)) {
+    for (int i = 0; i < count; ++i) {
+      ImGui::TableNextRow();
+      ImGui::TableNextColumn();
+      ImGui::TextUnformatted(b[i].action);
+      ImGui::TableNextColumn();
+      ImGui::TextUnformatted(b[i].keys);
+    }
+    ImGui::EndTable();
+  }
   ImGui::End();
 }
 
 }  // namespace
 
-int RunDesktopGame(const RunSettings& settings, bool& noWindow) {
-  noWindow = false;
+struct DesktopGame::State {
+  RunSettings settings;
   Window window;
-  std::string reason;
+  DesktopInput input;
+  SceneRenderer renderer;
+  UiPainter ui;
+  Inspector inspector;
+  bool help = false;
+  bool debug = false;
+  bool captured = false;
+  bool focused = true;
+  bool keepPixels = false;
+  bool pointerOnUi = false;  // the left button went down on a control, not into the view
+
+  float pixelsPerPoint() const {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window.sdl(), &w, &h);
+    return w > 0 ? static_cast<float>(window.width()) / static_cast<float>(w) : 1.0f;
+  }
+  // Engine screen point (pixels from the bottom-left) of a window point in SDL's coordinates.
+  Vec2 screenPoint(float x, float y) const {
+    float k = pixelsPerPoint();
+    return {x * k, static_cast<float>(window.height()) - y * k};
+  }
+  void pointerEvent(const SDL_Event& e);
+  void updateCapture();
+};
+
+void DesktopGame::State::pointerEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (!captured && e.button.button == SDL_BUTTON_LEFT && !ImGui::GetIO().WantCaptureMouse)
+        pointerOnUi = ui.pointerDown(screenPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) ui.pointerUp();
+      break;
+    case SDL_MOUSEMOTION:
+      if (!captured) {
+        Vec2 p = screenPoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        Input::SetMousePosition(p);
+        ui.pointerMove(p);
+      }
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION: {
+      Vec2 p{e.tfinger.x * static_cast<float>(window.width()), (1.0f - e.tfinger.y) * static_cast<float>(window.height())};
+      if (e.type == SDL_FINGERDOWN) ui.pointerDown(p);
+      else ui.pointerMove(p);
+      break;
+    }
+    case SDL_FINGERUP: ui.pointerUp(); break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused = false;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
+      break;
+    default: break;
+  }
+}
+
+void DesktopGame::State::updateCapture() {
+  bool want = !settings.driver && focused && !help && !debug && playerInControl();
+  if (want != captured) {
+    // Some displays (virtual ones among them) cannot hold the mouse; the game goes on without.
+    SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
+    captured = want;
+  }
+}
+
+DesktopGame::DesktopGame() : s_(std::make_unique<State>()) {}
+
+DesktopGame::~DesktopGame() {
+  if (s_->captured) SDL_SetRelativeMouseMode(SDL_FALSE);
+  s_->renderer.shutdown();
+  Application::SetUrlOpener({});
+}
+
+bool DesktopGame::open(const RunSettings& settings, std::string& reason) {
+  State& s = *s_;
+  s.settings = settings;
+  // Touches arrive as touches; SDL would otherwise also report them as clicks.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   WindowSettings ws;
   ws.visible = !settings.hidden;
-  if (!window.open(ws, reason)) {
+  ws.width = std::max(1, settings.width);
+  ws.height = std::max(1, settings.height);
+  if (!s.window.open(ws, reason)) return false;
+  if (!s.renderer.init(reason)) {
+    s.window.close();
+    return false;
+  }
+  s.ui.setFont(s.window.uiFont());
+  std::string audioReason;
+  if (openAudioDevice(audioReason)) {
+    setAudioBackendFactory(makeOpenALBackend);
+  } else {
+    Log::Write("sound off: " + audioReason);
+  }
+  Application::SetUrlOpener(Application::OpenWithSystemOpener);
+  return true;
+}
+
+bool DesktopGame::frame(float dt) {
+  State& s = *s_;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    s.pointerEvent(e);
+    bool clickTaken = e.type == SDL_MOUSEBUTTONDOWN && s.pointerOnUi;
+    if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT && s.pointerOnUi) {
+      s.pointerOnUi = false;
+      clickTaken = true;
+    }
+    bool mouse = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION;
+    bool toolWindow = mouse && !s.captured && ImGui::GetIO().WantCaptureMouse;
+    bool typing = (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && ImGui::GetIO().WantCaptureKeyboard;
+    if (!clickTaken && !toolWindow && !typing) s.input.handle(e);
+  }
+  if (s.input.fullscreenRequested) s.window.toggleFullscreen();
+  if (s.input.helpToggled) s.help = !s.help;
+  if (s.input.debugToggled) s.debug = !s.debug;
+  s.input.fullscreenRequested = s.input.helpToggled = s.input.debugToggled = false;
+  if (s.input.quitRequested) return false;
+
+  int w = s.window.width(), h = s.window.height();
+  Screen::SetResolution(w, h);
+  s.input.update(s.captured);
+  if (s.settings.driver && !s.settings.driver()) return false;
+  Engine::get().frame(dt);
+  s.updateCapture();
+
+  s.renderer.draw(w, h, s.debug);
+  s.window.beginImGuiFrame();
+  float ppp = s.pixelsPerPoint();
+  s.ui.draw(*ImGui::GetBackgroundDrawList(), ppp);
+  drawOverlays(*ImGui::GetBackgroundDrawList(), ppp, s.captured, s.window.uiFont());
+  if (s.help) drawHelp();
+  if (s.debug) s.inspector.draw();
+  s.window.endFrame(s.keepPixels);
+  s.keepPixels = false;
+  return !Application::quitRequested();
+}
+
+void DesktopGame::keepNextFrame() { s_->keepPixels = true; }
+
+bool DesktopGame::screenshot(const std::string& path, std::string& reason) { return s_->window.screenshot(path, reason); }
+
+std::vector<unsigned char> DesktopGame::readPixels(int& width, int& height) const {
+  return s_->window.readPixels(width, height);
+}
+
+void DesktopGame::clickAt(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = x;
+  e.button.y = y;
+  e.button.windowID = SDL_GetWindowID(s_->window.sdl());
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+bool DesktopGame::mouseCaptured() const { return s_->captured; }
+void DesktopGame::setHelpShown(bool shown) { s_->help = shown; }
+void DesktopGame::setDebugView(bool shown) { s_->debug = shown; }
+int DesktopGame::drawnRenderers() const { return s_->renderer.drawnCount(); }
+
+int RunDesktopGame(const RunSettings& settings, bool& noWindow) {
+  noWindow = false;
+  DesktopGame game;
+  std::string reason;
+  if (!game.open(settings, reason)) {
     std::cerr << "hunt: " << reason << "\n";
     noWindow = true;
     return 0;
   }
-  DesktopInput input;
-  bool help = false;
+  // The audio services are made with the engine: start it afresh with the OpenAL backend.
+  Engine::reset();
   if (SceneManager::sceneCount() > 0) SceneManager::LoadScene(0);
+  bool fixed = settings.fixedStep || settings.frames > 0;
   Uint64 last = SDL_GetPerformanceCounter();
-  int frame = 0;
-  while (!Application::quitRequested() && !input.quitRequested) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      ImGui_ImplSDL2_ProcessEvent(&e);
-      input.handle(e);
-    }
-    if (input.fullscreenRequested) window.toggleFullscreen();
-    if (input.helpToggled) help = !help;
-    input.fullscreenRequested = input.helpToggled = input.debugToggled = false;
-    input.update(SDL_GetRelativeMouseMode());
-
+  for (int frame = 0;; ++frame) {
     Uint64 now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
     last = now;
-    if (settings.frames > 0) dt = 1.0f / 60.0f;  // fixed steps make screenshots reproducible
-    Engine::get().frame(dt);
-
-    glViewport(0, 0, window.width(), window.height());
-    glClearColor(0.55f, 0.7f, 0.85f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    window.beginImGuiFrame();
-    if (help) drawHelp();
-    window.endFrame();
-
-    if (settings.frames > 0 && ++frame >= settings.frames) {
-      if (!settings.screenshot.empty() && !window.screenshot(settings.screenshot, reason)) {
+    if (fixed) dt = 1.0f / 60.0f;  // fixed steps make screenshots and bot runs reproducible
+    if (settings.frames > 0 && frame + 1 >= settings.frames) game.keepNextFrame();
+    if (!game.frame(std::clamp(dt, 0.0f, 0.25f))) break;
+    if (settings.frames > 0 && frame + 1 >= settings.frames) {
+      if (!settings.screenshot.empty() && !game.screenshot(settings.screenshot, reason)) {
         std::cerr << "hunt: " << reason << "\n";
         return 1;
       }

@@ -1,6 +1,9 @@
 #pragma once
 // The desktop game loop: window, input, engine frames, drawing and sound.
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace sh::desktop {
 
@@ -8,10 +11,45 @@ struct RunSettings {
   std::string screenshot;  // write a PNG after `frames` frames, then quit
   int frames = 0;          // 0: run until the player quits
   bool hidden = false;     // no visible window (smoke tests)
+  int width = 1280, height = 720;
+  bool fixedStep = false;  // frames of exactly 1/60 s (reproducible runs); implied by `frames`
+  // Something else drives the player (the autoplay bot): called before every engine frame, after
+  // the devices' input; the mouse is never captured. The loop ends when it returns false.
+  std::function<bool()> driver;
 };
 
 // Returns the exit status; sets `noWindow` (and returns 0) when no window could be opened, so the
 // caller can fall back to the headless game.
 int RunDesktopGame(const RunSettings& settings, bool& noWindow);
+
+// The front end one frame at a time, for the loop above and for tests that drive it.
+class DesktopGame {
+ public:
+  DesktopGame();
+  ~DesktopGame();
+  // Opens the window and the renderer, installs the sound backend (silent without a device) and
+  // the system link opener. False with a reason when there is no window or no GL 3.3.
+  bool open(const RunSettings& settings, std::string& reason);
+  // Handles the pending window events, runs one engine frame of dt seconds and draws it.
+  // Returns false once the player closed the window or the game asked to quit.
+  bool frame(float dt);
+  // Keeps the picture of the next frame for screenshot and readPixels.
+  void keepNextFrame();
+  // Writes the kept frame as a PNG.
+  bool screenshot(const std::string& path, std::string& reason);
+  // The kept frame as RGBA rows, top row first.
+  std::vector<unsigned char> readPixels(int& width, int& height) const;
+  // A left click (or a touch) at a window point in pixels from the top-left, as the player makes it.
+  void clickAt(int x, int y);
+  // Whether the view holds the mouse (relative motion) this frame.
+  bool mouseCaptured() const;
+  void setHelpShown(bool shown);
+  void setDebugView(bool shown);
+  int drawnRenderers() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 }  // namespace sh::desktop

@@ -98,7 +98,6 @@ void DesktopInput::handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
       mouseDx_ += static_cast<float>(e.motion.xrel);
       mouseDy_ -= static_cast<float>(e.motion.yrel);
-      Input::SetMousePosition({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
       break;
     case SDL_MOUSEWHEEL: wheel_ += static_cast<float>(e.wheel.y) * 0.1f; break;
     case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which); break;

@@ -14,6 +14,29 @@
 
 namespace sh::desktop {
 
+namespace {
+// Scalable faces tried for the game's text, in order; ImGui's built-in bitmap face otherwise.
+const char* const kFontFiles[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+}  // namespace
+
+void Window::loadFonts() {
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts->AddFontDefault();  // tool windows: help, inspector
+  uiFont_ = io.Fonts->Fonts[0];
+  for (const char* file : kFontFiles) {
+    if (SDL_RWops* f = SDL_RWFromFile(file, "rb")) {
+      SDL_RWclose(f);
+      if (ImFont* font = io.Fonts->AddFontFromFileTTF(file, 32.0f)) {
+        uiFont_ = font;
+        break;
+      }
+    }
+  }
+}
+
 bool Window::open(const WindowSettings& s, std::string& reason) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     reason = std::string("no display: ") + SDL_GetError();
@@ -43,6 +66,7 @@ bool Window::open(const WindowSettings& s, std::string& reason) {
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // no layout file next to the game
   ImGui::StyleColorsDark();
+  loadFonts();
   ImGui_ImplSDL2_InitForOpenGL(window_, context_);
   ImGui_ImplOpenGL3_Init("#version 330 core");
   imgui_ = true;
@@ -90,21 +114,42 @@ void Window::beginImGuiFrame() {
   ImGui::NewFrame();
 }
 
-void Window::endFrame() {
+void Window::endFrame(bool keepPixels) {
   ImGui::Render();
   glViewport(0, 0, width(), height());
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (keepPixels) keepBackBuffer();
   SDL_GL_SwapWindow(window_);
 }
 
-bool Window::screenshot(const std::string& path, std::string& reason) const {
-  int w = width(), h = height();
-  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
-  glReadBuffer(GL_FRONT);
+// Reads the back buffer before the swap: what the front buffer holds afterwards is up to the
+// window system (an unmapped or covered window has no defined pixels there).
+void Window::keepBackBuffer() {
+  int w = keptWidth_ = width(), h = keptHeight_ = height();
+  size_t row = static_cast<size_t>(w) * 4;
+  kept_.assign(row * static_cast<size_t>(h), 0);
+  glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  stbi_flip_vertically_on_write(1);
-  if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) {
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, kept_.data());
+  for (size_t i = 3; i < kept_.size(); i += 4) kept_[i] = 255;  // the picture is opaque whatever GL kept in alpha
+  // GL reads bottom-up.
+  for (int y = 0; y < h / 2; ++y)
+    std::swap_ranges(kept_.begin() + static_cast<long>(row * y), kept_.begin() + static_cast<long>(row * (y + 1)),
+                     kept_.begin() + static_cast<long>(row * (h - 1 - y)));
+}
+
+const std::vector<unsigned char>& Window::readPixels(int& w, int& h) const {
+  w = keptWidth_;
+  h = keptHeight_;
+  return kept_;
+}
+
+bool Window::screenshot(const std::string& path, std::string& reason) const {
+  if (kept_.empty()) {
+    reason = "no frame was drawn to save in " + path;
+    return false;
+  }
+  if (!stbi_write_png(path.c_str(), keptWidth_, keptHeight_, 4, kept_.data(), keptWidth_ * 4)) {
     reason = "cannot write " + path;
     return false;
   }

@@ -1,0 +1,83 @@
+#include "platform/desktop/Overlays.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/adsdk/AdMediation.h"
+#include "platform/desktop/UiPainter.h"
+#include "platform/engine/Time.h"
+#include "platform/kit/PlayerCharacter.h"
+
+namespace sh::desktop {
+namespace {
+
+void drawCrosshair(ImDrawList& list) {
+  ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImVec2 c{std::floor(size.x * 0.5f), std::floor(size.y * 0.5f)};
+  float arm = std::clamp(size.y * 0.015f, 3.0f, 12.0f), gap = arm * 0.5f;
+  for (int pass = 0; pass < 2; ++pass) {
+    ImU32 col = pass == 0 ? IM_COL32(0, 0, 0, 160) : IM_COL32(255, 255, 255, 230);
+    float t = pass == 0 ? 3.0f : 1.5f;
+    list.AddLine({c.x - gap - arm, c.y}, {c.x - gap, c.y}, col, t);
+    list.AddLine({c.x + gap, c.y}, {c.x + gap + arm, c.y}, col, t);
+    list.AddLine({c.x, c.y - gap - arm}, {c.x, c.y - gap}, col, t);
+    list.AddLine({c.x, c.y + gap}, {c.x, c.y + gap + arm}, col, t);
+  }
+}
+
+// Where the game last asked for the banner (the package keeps the request, not the place).
+bool bannerOnTop(const AdMediation& ads) {
+  const auto& requests = ads.requests();
+  for (auto it = requests.rbegin(); it != requests.rend(); ++it)
+    if (it->rfind("banner ", 0) == 0) return it->rfind("banner top", 0) == 0;
+  return false;
+}
+
+void drawBanner(ImDrawList& list, ImFont* font, bool top) {
+  ImVec2 size = ImGui::GetIO().DisplaySize;
+  float h = std::clamp(size.y * 0.08f, 1.0f, 60.0f), w = std::min(size.x, h * 8.0f);
+  float x = (size.x - w) * 0.5f, y = top ? 0.0f : size.y - h;
+  list.AddRectFilled({x, y}, {x + w, y + h}, IM_COL32(250, 250, 250, 235));
+  list.AddRect({x, y}, {x + w, y + h}, IM_COL32(90, 90, 90, 255));
+  float fs = h * 0.45f;
+  if (font && fs >= 4.0f) list.AddText(font, fs, {x + fs * 0.5f, y + (h - fs) * 0.5f}, IM_COL32(60, 60, 60, 255), "Ad - Savanna Hunt sponsors");
+}
+
+void drawInterstitial(ImFont* font) {
+  ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos({0, 0});
+  ImGui::SetNextWindowSize(io.DisplaySize);
+  ImGui::SetNextWindowBgAlpha(0.92f);
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  if (ImGui::Begin("##interstitial", nullptr, flags)) {
+    float k = std::clamp(io.DisplaySize.y / 720.0f, 0.05f, 4.0f);
+    if (font) ImGui::PushFont(font);
+    ImGui::SetWindowFontScale(k * 1.2f);
+    ImGui::SetCursorPos({io.DisplaySize.x * 0.5f - 120 * k, io.DisplaySize.y * 0.4f});
+    ImGui::TextUnformatted("Advertisement");
+    ImGui::SetCursorPos({io.DisplaySize.x * 0.5f - 80 * k, io.DisplaySize.y * 0.55f});
+    if (ImGui::Button("Close ad", {160 * k, 50 * k})) AdMediation::Instance().CloseInterstitial();
+    ImGui::SetWindowFontScale(1.0f);
+    if (font) ImGui::PopFont();
+  }
+  ImGui::End();
+}
+
+}  // namespace
+
+bool playerInControl() {
+  PlayerCharacter* p = PlayerCharacter::instance.get();
+  return p && p->isActiveAndEnabled() && !p->dead && Time::timeScale() > 0.0f &&
+         !AdMediation::Instance().interstitialOnScreen() && !dialogButtonClickable();
+}
+
+void drawOverlays(ImDrawList& list, float pixelsPerPoint, bool crosshair, ImFont* font) {
+  AdMediation& ads = AdMediation::Instance();
+  if (crosshair) drawCrosshair(list);
+  if (ads.bannerShown()) drawBanner(list, font, bannerOnTop(ads));
+  if (ads.interstitialOnScreen()) drawInterstitial(font);
+}
+
+}  // namespace sh::desktop

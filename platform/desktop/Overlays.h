@@ -1,0 +1,16 @@
+#pragma once
+// What the front end draws over the game's own interface: the crosshair while the player is in
+// control, the ads package's banner and interstitial, and the screen markers over their targets.
+struct ImDrawList;
+struct ImFont;
+
+namespace sh::desktop {
+
+// The player is in control of the view: a living player character, the game running (time
+// scale above 0), no ad on screen and no dialog button to click. The mouse is held meanwhile.
+bool playerInControl();
+
+// Draws the overlays; the interstitial is a window of its own whose close button the player clicks.
+void drawOverlays(ImDrawList& list, float pixelsPerPoint, bool crosshair, ImFont* font);
+
+}  // namespace sh::desktop

@@ -1,0 +1,159 @@
+#include "platform/desktop/UiPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/render/Screen.h"
+#include "platform/engine/ui/Controls.h"
+
+namespace sh::desktop {
+namespace {
+
+ImU32 rgba(const Color& c, float brightness = 1.0f, float alphaScale = 1.0f) {
+  auto ch = [&](float v) { return static_cast<int>(std::clamp(v * brightness, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return IM_COL32(ch(c.r), ch(c.g), ch(c.b), static_cast<int>(std::clamp(c.a * alphaScale, 0.0f, 1.0f) * 255.0f + 0.5f));
+}
+
+// A screen rectangle in ImGui's top-left coordinates.
+struct Box {
+  ImVec2 min, max;
+  float width() const { return max.x - min.x; }
+  float height() const { return max.y - min.y; }
+};
+
+Box toImGui(const ScreenRect& r, float pixelsPerPoint) {
+  float h = static_cast<float>(Screen::height());
+  return {{r.x / pixelsPerPoint, (h - r.y - r.height) / pixelsPerPoint},
+          {(r.x + r.width) / pixelsPerPoint, (h - r.y) / pixelsPerPoint}};
+}
+
+float uiScale(const UIControl& c) {
+  const auto* rt = c.GetComponent<RectTransform>();
+  return rt ? rt->scaleFactor() : 1.0f;
+}
+
+// The control a click on `hit` operates: the hit control, or the selectable it belongs to
+// (labels and icons sit on top of their button).
+Selectable* operatedControl(UIControl* hit) {
+  if (!hit) return nullptr;
+  if (auto* s = dynamic_cast<Selectable*>(hit)) return s;
+  for (Transform* t = hit->transform().parent(); t; t = t->parent())
+    if (auto* s = t->gameObject().GetComponent<Selectable>(); s && s->shown()) return s;
+  return nullptr;
+}
+
+void drawText(ImDrawList& list, ImFont* font, const Text& t, const Box& b, float pixelsPerPoint) {
+  if (t.text.empty() || !font) return;
+  float size = static_cast<float>(std::max(t.fontSize, 1)) * uiScale(t) / pixelsPerPoint;
+  if (!std::isfinite(size) || size < 2.0f) return;  // too small to read at this window size
+  size = std::min(size, 400.0f);
+  float wrap = b.width() > size ? b.width() : 0.0f;
+  ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, wrap, t.text.c_str());
+  int a = static_cast<int>(t.alignment);
+  float x = b.min.x, y = b.min.y;
+  if (a % 3 == 1) x += (b.width() - extent.x) * 0.5f;
+  if (a % 3 == 2) x += b.width() - extent.x;
+  if (a / 3 == 1) y += (b.height() - extent.y) * 0.5f;
+  if (a / 3 == 2) y += b.height() - extent.y;
+  list.AddText(font, size, ImVec2(std::floor(x), std::floor(y)), rgba(t.color), t.text.c_str(), nullptr, wrap);
+}
+
+void drawImage(ImDrawList& list, const Image& img, const Box& b) {
+  Box fill = b;
+  if (img.type == ImageType::Filled) fill.max.x = b.min.x + b.width() * img.fillAmount();
+  if (fill.width() <= 0 || fill.height() <= 0) return;
+  list.AddRectFilled(fill.min, fill.max, rgba(img.color));
+}
+
+void drawButton(ImDrawList& list, const Button& btn, const Box& b, bool hovered) {
+  float bright = !btn.interactable ? 0.55f : hovered ? 1.15f : 1.0f;
+  float round = std::min(b.height() * 0.2f, 8.0f);
+  list.AddRectFilled(b.min, b.max, rgba(btn.color, bright, btn.interactable ? 1.0f : 0.7f), round);
+  list.AddRect(b.min, b.max, IM_COL32(0, 0, 0, btn.interactable ? 120 : 60), round, 0, 1.5f);
+}
+
+void drawToggle(ImDrawList& list, const Toggle& tg, const Box& b, bool hovered) {
+  float side = std::min(b.height(), b.width());
+  ImVec2 lo = b.min, hi{b.min.x + side, b.min.y + side};
+  float bright = !tg.interactable ? 0.55f : hovered ? 1.15f : 1.0f;
+  list.AddRectFilled(lo, hi, rgba(tg.color, bright), side * 0.15f);
+  list.AddRect(lo, hi, IM_COL32(0, 0, 0, 160), side * 0.15f, 0, 1.5f);
+  if (tg.isOn()) {
+    ImVec2 p[3] = {{lo.x + side * 0.2f, lo.y + side * 0.55f}, {lo.x + side * 0.42f, lo.y + side * 0.78f},
+                   {lo.x + side * 0.82f, lo.y + side * 0.25f}};
+    list.AddPolyline(p, 3, IM_COL32(30, 120, 30, 255), 0, std::max(1.0f, side * 0.12f));
+  }
+}
+
+void drawSlider(ImDrawList& list, const Slider& s, const Box& b, bool hovered) {
+  float cy = (b.min.y + b.max.y) * 0.5f;
+  float track = std::max(2.0f, b.height() * 0.3f);
+  float x = b.min.x + b.width() * s.normalizedValue();
+  float bright = !s.interactable ? 0.55f : hovered ? 1.15f : 1.0f;
+  list.AddRectFilled({b.min.x, cy - track * 0.5f}, {b.max.x, cy + track * 0.5f}, IM_COL32(40, 40, 40, 200), track * 0.5f);
+  list.AddRectFilled({b.min.x, cy - track * 0.5f}, {x, cy + track * 0.5f}, rgba(s.color, bright * 0.85f), track * 0.5f);
+  list.AddCircleFilled({x, cy}, std::max(3.0f, b.height() * 0.45f), rgba(Color::white(), bright));
+}
+
+}  // namespace
+
+bool dialogButtonClickable() {
+  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  ScreenRect middle{w * 0.25f, h * 0.25f, w * 0.5f, h * 0.5f};
+  for (UIControl* c : uiDrawList()) {
+    auto* b = dynamic_cast<Button*>(c);
+    if (!b || !b->clickable()) continue;
+    ScreenRect r = b->screenRect();
+    bool overlaps = r.x < middle.x + middle.width && r.x + r.width > middle.x && r.y < middle.y + middle.height &&
+                    r.y + r.height > middle.y;
+    if (overlaps) return true;
+  }
+  return false;
+}
+
+void UiPainter::draw(ImDrawList& list, float pixelsPerPoint) {
+  if (!(pixelsPerPoint > 0)) pixelsPerPoint = 1.0f;
+  Selectable* hovered = operatedControl(uiControlAt(hover_));
+  for (UIControl* c : uiDrawList()) {
+    Box b = toImGui(c->screenRect(), pixelsPerPoint);
+    if (!std::isfinite(b.min.x + b.min.y + b.max.x + b.max.y)) continue;
+    bool hot = hovered && c == hovered && hovered->clickable();
+    if (auto* t = dynamic_cast<Text*>(c)) drawText(list, font_, *t, b, pixelsPerPoint);
+    else if (auto* img = dynamic_cast<Image*>(c)) drawImage(list, *img, b);
+    else if (auto* btn = dynamic_cast<Button*>(c)) drawButton(list, *btn, b, hot);
+    else if (auto* tg = dynamic_cast<Toggle*>(c)) drawToggle(list, *tg, b, hot);
+    else if (auto* sl = dynamic_cast<Slider*>(c)) drawSlider(list, *sl, b, hot);
+  }
+}
+
+bool UiPainter::pointerDown(const Vec2& pixels) {
+  hover_ = pixels;
+  Selectable* s = operatedControl(uiControlAt(pixels));
+  if (!s) return false;
+  if (auto* b = dynamic_cast<Button*>(s)) return b->Click();
+  if (auto* t = dynamic_cast<Toggle*>(s)) return t->Click();
+  if (auto* sl = dynamic_cast<Slider*>(s); sl && sl->clickable()) {
+    dragging_ = sl;
+    dragTo(pixels);
+    return true;
+  }
+  return false;
+}
+
+void UiPainter::pointerMove(const Vec2& pixels) {
+  hover_ = pixels;
+  if (dragging_) dragTo(pixels);
+}
+
+void UiPainter::pointerUp() { dragging_ = nullptr; }
+
+void UiPainter::dragTo(const Vec2& pixels) {
+  Slider* s = dragging_.get();
+  ScreenRect r = s->screenRect();
+  s->Drag(r.width > 0 ? clamp01((pixels.x - r.x) / r.width) : 0.0f);
+}
+
+}  // namespace sh::desktop

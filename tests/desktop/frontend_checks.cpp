@@ -1,0 +1,199 @@
+// The desktop front end against a small scene, in a real window (run under a virtual display):
+// what each camera draws where, fog, clicks reaching buttons, the mouse hold and tiny windows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/DesktopGame.h"
+#include "platform/desktop/Overlays.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/RenderSettings.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/engine/ui/Controls.h"
+#include "platform/kit/PlayerCharacter.h"
+
+using namespace sh;
+
+namespace {
+
+struct Pixel {
+  int r, g, b;
+};
+
+class FrontendTest : public ::testing::Test {
+ protected:
+  void open(int width = 320, int height = 180) {
+    desktop::RunSettings settings;
+    settings.width = width;
+    settings.height = height;
+    std::string reason;
+    ASSERT_TRUE(game_.open(settings, reason)) << reason;
+    Engine::reset();
+    Prefs::UseMemory();
+    Input::Clear();
+  }
+  void TearDown() override { Engine::reset(); }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      if (i == n - 1) game_.keepNextFrame();
+      game_.frame(1.0f / 60.0f);
+    }
+    pixels_ = game_.readPixels(width_, height_);
+    // SH_FRONTEND_SHOTS=DIR keeps each test's last frame for a look by eye.
+    if (const char* dir = std::getenv("SH_FRONTEND_SHOTS")) {
+      std::string reason;
+      game_.screenshot(std::string(dir) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png", reason);
+    }
+  }
+  // A pixel of the last frame, from the top-left as fractions of the window.
+  Pixel at(float fx, float fy) const {
+    int x = std::min(width_ - 1, static_cast<int>(fx * width_)), y = std::min(height_ - 1, static_cast<int>(fy * height_));
+    const unsigned char* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+
+  static GameObject& box(const std::string& name, Vec3 position, Color color, int layerIndex = layer::Default) {
+    GameObject& g = GameObject::Create(name);
+    g.transform().setPosition(position);
+    g.setLayer(layerIndex);
+    auto& r = g.AddComponent<MeshRenderer>();
+    r.mesh = MeshKind::Box;
+    r.size = {2, 2, 2};
+    r.material.color = color;
+    return g;
+  }
+  static Camera& camera(const std::string& name, Vec3 position, bool main) {
+    GameObject& g = GameObject::Create(name);
+    if (main) g.setTag("MainCamera");
+    g.transform().setPosition(position);
+    auto& c = g.AddComponent<Camera>();
+    c.backgroundColor = {0, 0, 1, 1};
+    return c;
+  }
+  static Button& button(const std::string& name, Vec2 anchor, int& clicks) {
+    static GameObject* canvas = nullptr;
+    if (!canvas || !FindObjectOfType<Canvas>(true)) {
+      canvas = &GameObject::Create("Canvas");
+      canvas->AddComponent<Canvas>();
+      canvas->AddComponent<RectTransform>().Fill();
+    }
+    GameObject& g = GameObject::Create(name, &canvas->transform());
+    g.AddComponent<RectTransform>().Place(anchor, {0, 0}, {200, 80});
+    auto& b = g.AddComponent<Button>();
+    b.color = {0.9f, 0.9f, 0.9f, 1};
+    b.onClick.AddListener([&clicks] { ++clicks; });
+    GameObject& label = GameObject::Create(name + " label", &g.transform());
+    label.AddComponent<RectTransform>().Fill();
+    auto& t = label.AddComponent<Text>();
+    t.text = name;
+    t.color = Color::black();
+    t.fontSize = 30;
+    t.alignment = TextAnchor::MiddleCenter;
+    return b;
+  }
+
+  desktop::DesktopGame game_;
+  std::vector<unsigned char> pixels_;
+  int width_ = 0, height_ = 0;
+};
+
+TEST_F(FrontendTest, EachCameraDrawsItsLayersInItsViewportAndTheMainViewSkipsRadarAndInvisible) {
+  open();
+  camera("Main Camera", {0, 0, -10}, true);
+  Camera& radar = camera("Radar Camera", {0, 0, -10}, false);
+  radar.depth = 1;
+  radar.rect = {0.75f, 0.75f, 0.25f, 0.25f};  // top-right corner
+  radar.cullingMask = 1u << layer::Radar;
+  box("target", {0, 0, 0}, Color::red());
+  box("radar blip", {0, 0, -4}, Color::yellow(), layer::Radar);
+  box("trigger volume", {0, 0, -6}, Color::green(), layer::Invisible);
+  frames(3);
+
+  Pixel centre = at(0.5f, 0.5f);
+  EXPECT_GT(centre.r, 120);
+  EXPECT_LT(centre.g, 60) << "a Radar or Invisible object showed in the main view";
+  Pixel corner = at(0.02f, 0.98f);  // main camera's background
+  EXPECT_LT(corner.r, 30);
+  EXPECT_GT(corner.b, 200);
+  Pixel blip = at(0.875f, 0.125f);  // the radar camera's viewport sees only its layer
+  EXPECT_GT(blip.r, 120);
+  EXPECT_GT(blip.g, 120);
+  EXPECT_LT(blip.b, 60);
+  EXPECT_EQ(game_.drawnRenderers(), 2);
+}
+
+TEST_F(FrontendTest, FogBlendsFarSurfacesIntoTheFogColour) {
+  open();
+  camera("Main Camera", {0, 0, -10}, true);
+  box("far wall", {0, 0, 200}, Color::red()).transform().setLocalScale({400, 400, 1});
+  RenderSettings::fog = true;
+  RenderSettings::fogColor = Color::white();
+  RenderSettings::fogMode = FogMode::Exponential;
+  RenderSettings::fogDensity = 0.05f;
+  frames(2);
+  Pixel centre = at(0.5f, 0.5f);
+  EXPECT_GT(centre.g, 230);
+  EXPECT_GT(centre.b, 230);
+}
+
+TEST_F(FrontendTest, ClicksReachTheButtonUnderThePointerThroughItsLabel) {
+  open(640, 360);
+  camera("Main Camera", {0, 0, -10}, true);
+  int okClicks = 0, offClicks = 0;
+  button("OK", {0.25f, 0.5f}, okClicks);
+  Button& off = button("Off", {0.75f, 0.5f}, offClicks);
+  off.interactable = false;
+  frames(1);
+  game_.clickAt(160, 180);  // the OK label, over its button
+  game_.clickAt(480, 180);
+  game_.clickAt(10, 10);    // nothing there
+  frames(1);
+  EXPECT_EQ(okClicks, 1);
+  EXPECT_EQ(offClicks, 0);
+  EXPECT_GT(at(0.25f - 0.06f, 0.5f).r, 200) << "button face not drawn";
+  int ink = 0;  // the black label over the light face
+  for (float x = 0.2f; x < 0.3f; x += 0.005f)
+    for (float y = 0.45f; y < 0.55f; y += 0.005f) ink += at(x, y).r < 80;
+  EXPECT_GT(ink, 10) << "expected the label's text over the face";
+}
+
+TEST_F(FrontendTest, TheMouseIsHeldOnlyWhileThePlayerIsInControl) {
+  open();
+  camera("Main Camera", {0, 0, -10}, true);
+  GameObject& player = GameObject::Create("Player");
+  player.AddComponent<PlayerCharacter>();
+  frames(1);
+  EXPECT_TRUE(desktop::playerInControl());
+  Time::setTimeScale(0);
+  EXPECT_FALSE(desktop::playerInControl());
+  Time::setTimeScale(1);
+  int clicks = 0;
+  Button& resume = button("Resume", {0.5f, 0.5f}, clicks);
+  frames(1);
+  EXPECT_FALSE(desktop::playerInControl()) << "a dialog button is on screen";
+  resume.gameObject().SetActive(false);
+  PlayerCharacter::instance->dead = true;
+  EXPECT_FALSE(desktop::playerInControl());
+}
+
+TEST_F(FrontendTest, ATinyWindowStillDrawsTheSceneAndTheInterface) {
+  open(1, 1);
+  camera("Main Camera", {0, 0, -10}, true);
+  box("target", {0, 0, 0}, Color::red());
+  int clicks = 0;
+  button("OK", {0.5f, 0.5f}, clicks);
+  game_.setHelpShown(true);
+  game_.setDebugView(true);
+  frames(3);
+  EXPECT_GE(width_, 1);
+  EXPECT_GE(height_, 1);
+}
+
+}  // namespace
