@@ -54,6 +54,18 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
     } else if (a == "--frames") {
       if (!number(1, 1000000, n)) return false;
       out.frames = static_cast<int>(n);
+    } else if (a == "--window-size") {
+      std::string text;
+      if (!value(text)) return false;
+      size_t x = text.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !wholeNumber(text.substr(0, x), w) || !wholeNumber(text.substr(x + 1), h) || w < 1 ||
+          h < 1 || w > 16384 || h > 16384) {
+        error = "--window-size takes WIDTHxHEIGHT in pixels, each from 1 to 16384 (e.g. 1280x720)";
+        return false;
+      }
+      out.width = static_cast<int>(w);
+      out.height = static_cast<int>(h);
     } else if (a == "--help" || a == "-h") {
       out.help = true;
     } else {
@@ -65,10 +77,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
 }
 
 std::string usageText() {
-  return "usage: hunt [--data-dir DIR] [--seed S]\n"
+  return "usage: hunt [--data-dir DIR] [--seed S] [--window-size WxH]\n"
          "       hunt --console [SCRIPT] [--data-dir DIR] [--seed S]\n"
          "       hunt --autoplay [--headless] [--levels N] [--seed S] [--data-dir DIR]\n"
-         "       hunt [--screenshot FILE --frames N]\n";
+         "       hunt [--autoplay] --screenshot FILE --frames N\n"
+         "The game opens a window where there is a display; without one it plays the first\n"
+         "levels headless and prints their results.\n";
 }
 
 }  // namespace sh

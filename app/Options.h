@@ -17,6 +17,7 @@ struct Options {
   int levels = 4;       // autoplay: how many levels to play
   std::string screenshot;
   int frames = 0;
+  int width = 1280, height = 720;  // window size
   bool help = false;
 };
 

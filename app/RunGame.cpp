@@ -1,6 +1,10 @@
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Scene.h"
 
 #ifdef SH_HAVE_DESKTOP
 #include "platform/desktop/DesktopGame.h"
@@ -9,25 +13,65 @@
 namespace sh {
 
 namespace {
-int runHeadless(const Options& opt) {
-  std::cerr << "hunt: the headless autoplay is not built yet; use --console\n";
-  return 2;
+
+// The bot's run starts from a fresh store of its own unless a data folder was named, so that
+// it never touches the player's progress.
+void freshStoreForBot(const Options& opt) {
+  if (opt.dataDir.empty()) Prefs::UseMemory();
 }
+
+// Frames of 1/60 s as fast as the machine runs them, until the bot is done.
+int runHeadlessAutoplay(const Options& opt) {
+  freshStoreForBot(opt);
+  Autoplay bot(opt.levels, std::cout);
+  if (SceneManager::sceneCount() == 0) {
+    std::cerr << "hunt: no scenes to play\n";
+    return 1;
+  }
+  SceneManager::LoadScene(0);
+  // Every level's countdown is at most a few minutes: a run that goes on past this is stuck.
+  const long frameLimit = 60L * 60 * 10 * opt.levels;
+  for (long frame = 0; frame < frameLimit && !Engine::get().quitRequested(); ++frame) {
+    if (!bot.step()) break;
+    Engine::get().frame(1.0f / 60.0f);
+  }
+  if (!bot.finished()) {
+    std::cout << "autoplay: the run did not finish" << std::endl;
+    return 1;
+  }
+  return bot.exitStatus();
+}
+
 }  // namespace
 
 int runGame(const Options& opt) {
+  bool autoplay = opt.mode == Options::Mode::Autoplay;
 #ifdef SH_HAVE_DESKTOP
   if (!opt.headless) {
     desktop::RunSettings run;
     run.screenshot = opt.screenshot;
     run.frames = opt.frames;
+    run.width = opt.width;
+    run.height = opt.height;
+    std::unique_ptr<Autoplay> bot;
+    if (autoplay) {
+      freshStoreForBot(opt);
+      bot = std::make_unique<Autoplay>(opt.levels, std::cout);
+      run.fixedStep = true;
+      run.driver = [&bot] { return bot->step(); };
+    }
     bool noWindow = false;
     int status = desktop::RunDesktopGame(run, noWindow);
-    if (!noWindow) return status;
-    std::cerr << "hunt: no window could be opened; running the headless game instead\n";
+    if (!noWindow) {
+      if (bot && bot->finished()) return std::max(status, bot->exitStatus());
+      return status;
+    }
+    std::cerr << "hunt: no window could be opened; playing the first levels headless instead\n";
   }
+#else
+  if (!opt.headless) std::cerr << "hunt: built without the desktop front end; playing the first levels headless\n";
 #endif
-  return runHeadless(opt);
+  return runHeadlessAutoplay(opt);
 }
 
 }  // namespace sh

@@ -1,0 +1,56 @@
+#pragma once
+// The autoplay bot: plays the game through the player's own inputs. It presses the menus' and
+// dialogs' buttons, hunts the nearest huntable animal (tagged "Flesh", not a hippo) by turning
+// the view, walking up and shooting, keeps away from hippos, and reports each level it plays.
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "platform/engine/Ref.h"
+
+namespace sh {
+
+class Animal;
+class GameManager;
+
+class Autoplay {
+ public:
+  // Plays `levels` levels from level 0, writing one line per level to `out`.
+  Autoplay(int levels, std::ostream& out);
+
+  // Reads the scene and sets this frame's inputs; call before every engine frame. Returns
+  // false once the run is over.
+  bool step();
+  bool finished() const { return finished_; }
+  // 0 when every level was won; 1 otherwise.
+  int exitStatus() const { return status_; }
+
+ private:
+  void menu();
+  void level();
+  void hunt();
+  void report(bool won, const std::string& why);
+  void finish(int status);
+  bool click(const std::string& path);
+  void releaseControls();
+
+  int levels_;
+  std::ostream& out_;
+  int played_ = 0;
+  bool finished_ = false;
+  int status_ = 0;
+  // The level being played: its manager (a new one per load), its time and kills.
+  Ref<GameManager> manager_;
+  bool reported_ = false;
+  float levelTime_ = 0.0f;
+  std::set<int> kills_;
+  Ref<Animal> target_;
+  float targetSince_ = 0.0f;
+  std::set<int> skipped_;  // targets given up on (out of reach)
+  bool fireDown_ = false;
+  float lastClick_ = -1.0f;
+  float sceneSince_ = 0.0f;
+  std::string scene_;
+};
+
+}  // namespace sh
