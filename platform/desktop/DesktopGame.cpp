@@ -183,7 +183,7 @@ bool DesktopGame::frame(float dt) {
   s.window.beginImGuiFrame();
   float ppp = s.pixelsPerPoint();
   s.ui.draw(*ImGui::GetBackgroundDrawList(), ppp);
-  drawOverlays(*ImGui::GetBackgroundDrawList(), ppp, s.captured, s.window.uiFont());
+  drawOverlays(*ImGui::GetBackgroundDrawList(), ppp, playerInControl(), s.window.uiFont());
   if (s.help) drawHelp();
   if (s.debug) s.inspector.draw();
   s.window.endFrame(s.keepPixels);

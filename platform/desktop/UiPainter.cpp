@@ -68,10 +68,14 @@ void drawImage(ImDrawList& list, const Image& img, const Box& b) {
   list.AddRectFilled(fill.min, fill.max, rgba(img.color));
 }
 
+// A button's colour tints this face, so that the labels (white unless set) read on it.
+constexpr Color kButtonFace{0.58f, 0.4f, 0.2f, 1.0f};
+
 void drawButton(ImDrawList& list, const Button& btn, const Box& b, bool hovered) {
-  float bright = !btn.interactable ? 0.55f : hovered ? 1.15f : 1.0f;
-  float round = std::min(b.height() * 0.2f, 8.0f);
-  list.AddRectFilled(b.min, b.max, rgba(btn.color, bright, btn.interactable ? 1.0f : 0.7f), round);
+  float bright = !btn.interactable ? 0.55f : hovered ? 1.25f : 1.0f;
+  float round = 0.0f;  // square, like the images the scenes put under their buttons
+  Color face{btn.color.r * kButtonFace.r, btn.color.g * kButtonFace.g, btn.color.b * kButtonFace.b, btn.color.a};
+  list.AddRectFilled(b.min, b.max, rgba(face, bright, btn.interactable ? 1.0f : 0.7f), round);
   list.AddRect(b.min, b.max, IM_COL32(0, 0, 0, btn.interactable ? 120 : 60), round, 0, 1.5f);
 }
 

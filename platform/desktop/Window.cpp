@@ -29,7 +29,7 @@ void Window::loadFonts() {
   for (const char* file : kFontFiles) {
     if (SDL_RWops* f = SDL_RWFromFile(file, "rb")) {
       SDL_RWclose(f);
-      if (ImFont* font = io.Fonts->AddFontFromFileTTF(file, 32.0f)) {
+      if (ImFont* font = io.Fonts->AddFontFromFileTTF(file, 48.0f)) {
         uiFont_ = font;
         break;
       }
@@ -38,6 +38,14 @@ void Window::loadFonts() {
 }
 
 bool Window::open(const WindowSettings& s, std::string& reason) {
+  // Without a display SDL falls back to drivers that draw nowhere (or take over the console);
+  // a player gets a window only where a desktop session runs, unless a driver is named.
+  bool driverNamed = SDL_getenv("SDL_VIDEODRIVER") && *SDL_getenv("SDL_VIDEODRIVER");
+  bool display = (SDL_getenv("DISPLAY") && *SDL_getenv("DISPLAY")) || (SDL_getenv("WAYLAND_DISPLAY") && *SDL_getenv("WAYLAND_DISPLAY"));
+  if (!display && !driverNamed) {
+    reason = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     reason = std::string("no display: ") + SDL_GetError();
     return false;

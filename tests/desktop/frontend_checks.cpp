@@ -93,7 +93,6 @@ class FrontendTest : public ::testing::Test {
     label.AddComponent<RectTransform>().Fill();
     auto& t = label.AddComponent<Text>();
     t.text = name;
-    t.color = Color::black();
     t.fontSize = 30;
     t.alignment = TextAnchor::MiddleCenter;
     return b;
@@ -157,10 +156,12 @@ TEST_F(FrontendTest, ClicksReachTheButtonUnderThePointerThroughItsLabel) {
   frames(1);
   EXPECT_EQ(okClicks, 1);
   EXPECT_EQ(offClicks, 0);
-  EXPECT_GT(at(0.25f - 0.06f, 0.5f).r, 200) << "button face not drawn";
-  int ink = 0;  // the black label over the light face
+  Pixel face = at(0.25f - 0.06f, 0.5f);
+  EXPECT_GT(face.r, 100) << "button face not drawn";
+  EXPECT_LT(face.b, 100) << "button face not drawn";
+  int ink = 0;  // the white label over the face
   for (float x = 0.2f; x < 0.3f; x += 0.005f)
-    for (float y = 0.45f; y < 0.55f; y += 0.005f) ink += at(x, y).r < 80;
+    for (float y = 0.45f; y < 0.55f; y += 0.005f) ink += at(x, y).b > 200;
   EXPECT_GT(ink, 10) << "expected the label's text over the face";
 }
 
