@@ -3,11 +3,16 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <string>
 
 #include "platform/adsdk/AdMediation.h"
 #include "platform/desktop/UiPainter.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Screen.h"
+#include "platform/markers/ScreenMarkerManager.h"
 #include "platform/kit/PlayerCharacter.h"
 
 namespace sh::desktop {
@@ -65,6 +70,37 @@ void drawInterstitial(ImFont* font) {
   ImGui::End();
 }
 
+// Each visible marker over its target: a diamond and its label. A target behind the view or
+// off screen shows at the nearest edge, so the player knows which way to turn.
+void drawMarkers(ImDrawList& list, float pixelsPerPoint, ImFont* font) {
+  ScreenMarkerManager* manager = ScreenMarkerManager::instance.get();
+  Camera* camera = Camera::main();
+  if (!manager || !camera) return;
+  ImVec2 size = ImGui::GetIO().DisplaySize;
+  float r = std::clamp(size.y * 0.015f, 2.0f, 10.0f), margin = r * 3.0f;
+  if (size.x <= 2 * margin || size.y <= 2 * margin) return;
+  for (const ScreenMarker& m : manager->markers) {
+    if (!m.visible()) continue;
+    Vec3 p = camera->WorldToScreenPoint(m.worldPosition());
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    float x = p.x / pixelsPerPoint, y = (static_cast<float>(Screen::height()) - p.y) / pixelsPerPoint;
+    if (p.z < 0) {  // behind: mirror to the bottom edge on the side it lies
+      x = size.x - x;
+      y = size.y;
+    }
+    x = std::clamp(x, margin, size.x - margin);
+    y = std::clamp(y, margin, size.y - margin);
+    ImVec2 d[4] = {{x, y - r}, {x + r, y}, {x, y + r}, {x - r, y}};
+    list.AddConvexPolyFilled(d, 4, IM_COL32(255, 200, 40, 230));
+    list.AddPolyline(d, 4, IM_COL32(0, 0, 0, 200), ImDrawFlags_Closed, 1.5f);
+    float fs = r * 1.6f;
+    if (font && fs >= 6.0f && !m.label.empty()) {
+      ImVec2 t = font->CalcTextSizeA(fs, FLT_MAX, 0, m.label.c_str());
+      list.AddText(font, fs, {x - t.x * 0.5f, y + r * 1.5f}, IM_COL32(255, 240, 200, 255), m.label.c_str());
+    }
+  }
+}
+
 }  // namespace
 
 bool playerInControl() {
@@ -75,6 +111,7 @@ bool playerInControl() {
 
 void drawOverlays(ImDrawList& list, float pixelsPerPoint, bool crosshair, ImFont* font) {
   AdMediation& ads = AdMediation::Instance();
+  drawMarkers(list, pixelsPerPoint, font);
   if (crosshair) drawCrosshair(list);
   if (ads.bannerShown()) drawBanner(list, font, bannerOnTop(ads));
   if (ads.interstitialOnScreen()) drawInterstitial(font);

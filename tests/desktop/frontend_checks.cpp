@@ -17,6 +17,7 @@
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/ui/Controls.h"
 #include "platform/kit/PlayerCharacter.h"
+#include "platform/markers/ScreenMarkerManager.h"
 
 using namespace sh;
 
@@ -182,6 +183,31 @@ TEST_F(FrontendTest, TheMouseIsHeldOnlyWhileThePlayerIsInControl) {
   resume.gameObject().SetActive(false);
   PlayerCharacter::instance->dead = true;
   EXPECT_FALSE(desktop::playerInControl());
+}
+
+TEST_F(FrontendTest, ScreenMarkersShowOverTheirTargetsUnlessHidden) {
+  open(640, 360);
+  camera("Main Camera", {0, 0, -10}, true);
+  GameObject& left = GameObject::Create("left target");
+  left.transform().setPosition({-4, -2, 0});
+  GameObject& right = GameObject::Create("right target");
+  right.transform().setPosition({4, -2, 0});
+  auto& markers = GameObject::Create("Markers").AddComponent<ScreenMarkerManager>();
+  markers.AddMarker(&left, "target", "Deer");
+  int hidden = markers.AddMarker(&right, "target", "Zebra");
+  markers.SetHidden(hidden, true);
+  frames(1);
+  auto markerPixels = [&](float x0, float x1) {
+    int n = 0;
+    for (int x = static_cast<int>(x0 * width_); x < static_cast<int>(x1 * width_); ++x)
+      for (int y = height_ / 4; y < height_ * 3 / 4; ++y) {
+        Pixel p = at((x + 0.5f) / width_, (y + 0.5f) / height_);
+        n += p.r > 200 && p.g > 150 && p.b < 100;
+      }
+    return n;
+  };
+  EXPECT_GT(markerPixels(0.1f, 0.5f), 5);
+  EXPECT_EQ(markerPixels(0.5f, 0.9f), 0);
 }
 
 TEST_F(FrontendTest, ATinyWindowStillDrawsTheSceneAndTheInterface) {
