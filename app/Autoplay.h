@@ -25,10 +25,12 @@ class Autoplay {
   // 0 when every level was won; 1 otherwise.
   int exitStatus() const { return status_; }
 
+  // One frame of the hunt alone (turn, walk, shoot, keep off hippos), for a level set up by hand.
+  void hunt();
+
  private:
   void menu();
   void level();
-  void hunt();
   void report(bool won, const std::string& why);
   void finish(int status);
   bool click(const std::string& path);
