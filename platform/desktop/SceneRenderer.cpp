@@ -127,6 +127,8 @@ unsigned link(const char* vs, const char* fs, std::string& reason) {
 
 }  // namespace
 
+// Triangles wind so that (b - a) x (c - a) points out of the surface, which a left-handed view
+// sees as clockwise on screen.
 struct Geometry {
   std::vector<float> data;  // position, normal, uv
   std::vector<unsigned> indices;
@@ -174,7 +176,7 @@ void lathe(Geometry& g, int rings, int segments, const std::function<void(float,
   for (unsigned i = 0; i < static_cast<unsigned>(rings); ++i)
     for (unsigned j = 0; j < static_cast<unsigned>(segments); ++j) {
       unsigned a = first + i * row + j;
-      g.quad(a, a + 1, a + row + 1, a + row);
+      g.quad(a, a + row, a + row + 1, a + 1);
     }
 }
 
@@ -195,7 +197,10 @@ void disc(Geometry& g, float y, float radius, float ny, int segments) {
     float a = static_cast<float>(j) / static_cast<float>(segments) * 6.2831853f;
     g.add({std::cos(a) * radius, y, std::sin(a) * radius}, {0, ny, 0}, {0.5f + std::cos(a) * 0.5f, 0.5f + std::sin(a) * 0.5f});
   }
-  for (unsigned j = 0; j < static_cast<unsigned>(segments); ++j) g.indices.insert(g.indices.end(), {centre, centre + 1 + j, centre + 2 + j});
+  for (unsigned j = 0; j < static_cast<unsigned>(segments); ++j) {
+    if (ny > 0) g.indices.insert(g.indices.end(), {centre, centre + 2 + j, centre + 1 + j});
+    else g.indices.insert(g.indices.end(), {centre, centre + 1 + j, centre + 2 + j});
+  }
 }
 
 Geometry cylinderGeometry() {
@@ -233,7 +238,7 @@ Geometry planeGeometry() {
   unsigned b = g.add({0.5f, 0, -0.5f}, {0, 1, 0}, {1, 0});
   unsigned c = g.add({0.5f, 0, 0.5f}, {0, 1, 0}, {1, 1});
   unsigned d = g.add({-0.5f, 0, 0.5f}, {0, 1, 0}, {0, 1});
-  g.quad(a, b, c, d);
+  g.quad(a, d, c, b);
   return g;
 }
 
@@ -412,7 +417,11 @@ void SceneRenderer::drawCamera(const Camera& camera, bool isMain, int width, int
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);  // planes are seen from both sides
+  // Surfaces are one-sided, as in the engines the scenes are written for: from inside a body
+  // (the player's own) or below the ground nothing is drawn.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
 
   Mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
   Vec3 eye = camera.transform().position();
@@ -453,6 +462,7 @@ void SceneRenderer::drawCamera(const Camera& camera, bool isMain, int width, int
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
 }
 
 void SceneRenderer::drawRenderer(const MeshRenderer& r) {

@@ -16,7 +16,9 @@
 #include "platform/engine/render/RenderSettings.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/ui/Controls.h"
+#include "platform/animals/AnimalPrefabs.h"
 #include "platform/kit/PlayerCharacter.h"
+#include "platform/kit/Prefabs.h"
 #include "platform/markers/ScreenMarkerManager.h"
 
 using namespace sh;
@@ -208,6 +210,26 @@ TEST_F(FrontendTest, ScreenMarkersShowOverTheirTargetsUnlessHidden) {
   };
   EXPECT_GT(markerPixels(0.1f, 0.5f), 5);
   EXPECT_EQ(markerPixels(0.5f, 0.9f), 0);
+}
+
+TEST_F(FrontendTest, ThePlayersViewShowsTheAnimalInFrontAndTheGround) {
+  open(640, 360);
+  GameObject& ground = GameObject::Create("Ground");
+  ground.transform().setPosition({0, -0.5f, 0});
+  auto& plain = ground.AddComponent<MeshRenderer>();
+  plain.mesh = MeshKind::Ground;
+  plain.size = {400, 1, 400};
+  plain.material.color = {0.55f, 0.5f, 0.3f, 1};
+  plain.material.mainTexture = "grass";
+  BuildPlayer({});
+  BuildAnimal(AnimalKind::Zebra, {0, 0, 8});
+  frames(3);
+  ASSERT_NE(Camera::main(), nullptr) << "the player rig has its camera";
+  EXPECT_GT(game_.drawnRenderers(), 2);
+  Pixel sky = at(0.5f, 0.05f), body = at(0.5f, 0.6f), floor = at(0.2f, 0.97f);
+  auto differ = [](Pixel a, Pixel b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30; };
+  EXPECT_TRUE(differ(sky, floor)) << "the ground is drawn below the horizon";
+  EXPECT_TRUE(differ(sky, body)) << "the animal is drawn ahead";
 }
 
 TEST_F(FrontendTest, ATinyWindowStillDrawsTheSceneAndTheInterface) {
