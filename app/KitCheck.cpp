@@ -9,20 +9,11 @@
 #include "platform/engine/Scene.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/Prefabs.h"
+#include "platform/kit/ViewFollow.h"
 #include "platform/markers/ScreenMarkerManager.h"
 #include "platform/touch/TouchControls.h"
 
 namespace sh {
-
-// Stands in for the game's camera controller: keeps the camera rig on the player.
-class KitViewFollow : public Component {
- public:
-  void LateUpdate() override {
-    if (PlayerCharacter* p = PlayerCharacter::instance.get()) transform().setPosition(p->transform().position());
-  }
-};
-
-SH_REFLECT(KitViewFollow) {}
 
 // Asks the ads package directly, as the game's ads manager would, and counts the callbacks.
 class KitAdsProbe : public Component {

@@ -37,6 +37,10 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
+  // A level always starts with time running (level 0 then stops it behind its panel): a retry
+  // or next-level button sets time going and asks for the load, but the old scene's timer, out
+  // of time, stops it again in that frame's steps, which would freeze the new run with no dialog.
+  Time::setTimeScale(1.0f);
   Startpanel();
   SpawnPlayer();
   SetTimerValue();

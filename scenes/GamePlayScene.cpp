@@ -1,5 +1,6 @@
 #include "scenes/GamePlayScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,51 +9,125 @@
 #include "flow/LevelTriggers.h"
 #include "flow/Timer.h"
 #include "flow/helathbar.h"
+#include "flow/pause.h"
 #include "npc/instantiateLion.h"
-#include "platform/animals/Animal.h"
+#include "platform/animals/AnimalPrefabs.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/engine/render/RenderSettings.h"
+#include "platform/engine/render/Renderer.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Controls.h"
 #include "platform/kit/PlayerCharacter.h"
+#include "platform/kit/Prefabs.h"
+#include "platform/kit/ViewFollow.h"
 #include "scenes/LevelContent.h"
+#include "scenes/LevelNavigation.h"
 
 namespace sh {
 namespace {
 
+constexpr Vec3 kSpawnPoint{0.0f, 1.0f, 0.0f};
+
 GameObject& child(GameObject& parent, const std::string& name) { return GameObject::Create(name, &parent.transform()); }
 
-GameObject& box(GameObject& parent, const std::string& name, const ContentBox& b) {
+MeshRenderer& paint(GameObject& g, MeshKind mesh, const Vec3& size, const Color& color) {
+  MeshRenderer& r = g.AddComponent<MeshRenderer>();
+  r.mesh = mesh;
+  r.size = size;
+  r.material.color = color;
+  return r;
+}
+
+// A static box that is walked on or blocks the way: in the collision world and in the baked
+// navigation mesh.
+GameObject& solid(GameObject& parent, const std::string& name, const ContentBox& b, int layer) {
   GameObject& g = child(parent, name);
+  g.setLayer(layer);
   g.transform().setPosition(b.centre);
-  g.transform().setLocalScale(b.size);
+  BoxCollider& c = g.AddComponent<BoxCollider>();
+  c.size = b.size;
+  c.navigationStatic = true;
   return g;
 }
 
-GameObject& makeAnimal(const std::string& kind, Transform* parent) {
-  GameObject& g = GameObject::Create(kind, parent);
-  g.setTag("Flesh");
-  Animal& a = g.AddComponent<Animal>();
-  a.objectsTag = "Flesh";
-  a.aiTag = kind;
-  a.displayName = kind;
-  a.startHitPoints = a.hitPoints = AnimalHitPoints(kind);
-  return g;
-}
-
-void placeGroup(const AnimalGroup& group, GameObject& parent) {
-  for (int k = 0; k < group.count; ++k) {
-    float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(group.count);
-    GameObject& g = makeAnimal(group.kind, &parent.transform());
-    g.transform().setPosition(group.centre + Vec3(std::sin(a) * group.radius, 0.0f, std::cos(a) * group.radius));
-    g.transform().setRotation(euler(0.0f, static_cast<float>(k) * 47.0f, 0.0f));
+void buildGround(const LevelContent& content, GameObject& root) {
+  GameObject& ground = child(root, "Ground");
+  for (size_t i = 0; i < content.ground.size(); ++i) {
+    const ContentBox& b = content.ground[i];
+    GameObject& g = solid(ground, i == 0 ? "Plain" : "Rise" + std::to_string(i), b, layer::Ground);
+    // The plain in the level's grass; hills, shelves and ridges in a darker earth of it.
+    Color c = content.grass;
+    if (i > 0) c = Color{c.r * 0.82f, c.g * 0.78f, c.b * 0.72f, 1};
+    paint(g, i == 0 ? MeshKind::Ground : MeshKind::Box, b.size, c);
   }
 }
 
-// Point k of n on the ring, facing its centre.
-void ringPlacement(const SpawnRing& ring, int k, Vec3& position, Quat& rotation) {
+void buildCover(const LevelContent& content, GameObject& root) {
+  GameObject& cover = child(root, "Cover");
+  int n = 0;
+  for (const CoverPiece& piece : content.cover) {
+    const ContentBox& b = piece.box;
+    std::string index = std::to_string(n++);
+    switch (piece.kind) {
+      case CoverKind::Rock:
+        paint(solid(cover, "Rock" + index, b, layer::Default), MeshKind::Box, b.size, Color{0.5f, 0.49f, 0.47f, 1});
+        break;
+      case CoverKind::Bush:
+        paint(solid(cover, "Bush" + index, b, layer::Default), MeshKind::Sphere, b.size, Color{0.28f, 0.45f, 0.18f, 1});
+        break;
+      case CoverKind::Tree: {
+        GameObject& trunk = solid(cover, "Tree" + index, b, layer::Default);
+        paint(trunk, MeshKind::Cylinder, b.size, Color{0.4f, 0.28f, 0.16f, 1});
+        // The flat acacia crown: drawn only, shots and animals pass under it.
+        GameObject& crown = child(trunk, "Crown");
+        crown.transform().setLocalPosition(Vec3(0, b.size.y * 0.5f, 0));
+        paint(crown, MeshKind::Cylinder, Vec3(b.size.y * 1.2f, 0.8f, b.size.y * 1.2f), Color{0.3f, 0.48f, 0.2f, 1});
+        break;
+      }
+    }
+  }
+}
+
+// The water: a trigger on the water layer, so it blocks neither shots nor walking and is left
+// out of the navigation mesh; the hippos keep to it. Its top is the level's water surface.
+void buildWater(const ContentBox& b, GameObject& root) {
+  GameObject& water = child(root, "Water");
+  water.setLayer(layer::Water);
+  water.transform().setPosition(b.centre);
+  BoxCollider& c = water.AddComponent<BoxCollider>();
+  c.size = b.size;
+  c.isTrigger = true;
+  c.navigationStatic = false;
+  MeshRenderer& r = paint(water, MeshKind::Box, b.size, Color{0.18f, 0.38f, 0.62f, 0.8f});
+  r.shadowCastingMode = ShadowCastingMode::Off;
+}
+
+// The kit's animals of one group, evenly on its circle. A kind the animal package does not know
+// is left out with one log line.
+void placeGroup(const LevelContent& content, const AnimalGroup& group, GameObject& parent) {
+  std::optional<AnimalKind> kind = KindFromName(group.kind);
+  if (!kind) {
+    Log::Write("Unknown animal kind " + group.kind);
+    return;
+  }
+  for (int k = 0; k < group.count; ++k) {
+    float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(group.count);
+    Vec3 at = group.centre + Vec3(std::sin(a) * group.radius, 0.0f, std::cos(a) * group.radius);
+    at.y = GroundHeight(content, at);
+    BuildAnimal(*kind, at, static_cast<float>(k) * 47.0f, &parent.transform());
+  }
+}
+
+// Point k of n on the level's lion ring, on the ground there, facing the ring's centre.
+void ringPlacement(const LevelContent& content, int k, Vec3& position, Quat& rotation) {
+  const SpawnRing& ring = content.lionSpawns;
   float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(std::max(ring.count, 1));
   position = ring.centre + Vec3(std::sin(a) * ring.radius, 0.0f, std::cos(a) * ring.radius);
+  position.y = GroundHeight(content, position);
   rotation = lookRotation(ring.centre - position);
 }
 
@@ -83,12 +158,12 @@ void buildObjectives(const LevelContent& content, GameObject& root) {
 
   GameObject& spawner = child(root, "LionSpawner");
   instantiateLion& lions = spawner.AddComponent<instantiateLion>();
-  lions.LionPrefab = Prefab("Lion", []() -> GameObject& { return makeAnimal("Lion", nullptr); });
+  lions.LionPrefab = AnimalPrefab(AnimalKind::Lion);
   lions.waitTime = content.lionWaitTime;
   for (int k = 0; k < content.lionSpawns.count; ++k) {
     Vec3 position;
     Quat rotation;
-    ringPlacement(content.lionSpawns, k, position, rotation);
+    ringPlacement(content, k, position, rotation);
     GameObject& point = child(spawner, "LionPosition" + std::to_string(k));
     point.transform().setPositionAndRotation(position, rotation);
     lions.LionPosition.push_back(&point.transform());
@@ -107,15 +182,21 @@ void buildObjectives(const LevelContent& content, GameObject& root) {
   if (content.progressBar) child(root, "ProgressBar").AddComponent<helathbar>();
 }
 
-GameObject& makePlayer(GameManager& manager) {
-  GameObject& player = GameObject::Create("Player");
-  player.setTag("Player");
-  player.AddComponent<PlayerCharacter>();
-  GameObject& weaponRoot = child(player, "Weapons");
-  for (int i = 0; i < 5; ++i) {
-    GameObject& w = child(weaponRoot, "weapons" + std::to_string(i));
-    w.SetActive(false);
-    manager.weapons.push_back(&w);
+// The kit's player at the spawn point, its camera rig kept on it, and its weapons named after
+// the manager's array in unlock order.
+GameObject& buildPlayer(GameManager& manager) {
+  PlayerSetup setup;
+  setup.position = kSpawnPoint;
+  GameObject& player = BuildPlayer(setup);
+  PlayerCharacter* pc = player.GetComponent<PlayerCharacter>();
+  if (pc->cameraObj && pc->cameraObj->transform().parent())
+    pc->cameraObj->transform().parent()->gameObject().AddComponent<KitViewFollow>();
+  if (pc->weaponObj) {
+    int i = 0;
+    for (Transform* w : pc->weaponObj->transform().children()) {
+      w->gameObject().setName("weapons" + std::to_string(i++));
+      manager.weapons.push_back(&w->gameObject());
+    }
   }
   return player;
 }
@@ -125,49 +206,66 @@ void buildLevel(int index, const LevelContent& content, GameManager& manager) {
   root.SetActive(false);  // the manager switches on the stored level's root only
   manager.levels.push_back(&root);
 
-  GameObject& ground = child(root, "Ground");
-  for (const ContentBox& b : content.ground) box(ground, "GroundPiece", b);
-  GameObject& cover = child(root, "Cover");
-  for (const ContentBox& b : content.cover) box(cover, "CoverPiece", b);
-  if (content.water) box(root, "Water", *content.water);
+  buildGround(content, root);
+  buildCover(content, root);
+  if (content.water) buildWater(*content.water, root);
   GameObject& animals = child(root, "Animals");
-  for (const AnimalGroup& group : content.animals) placeGroup(group, animals);
+  for (const AnimalGroup& group : content.animals) placeGroup(content, group, animals);
   buildObjectives(content, root);
 
   GameObject& water = GameObject::Create("WaterAnimal" + std::to_string(index));
   water.SetActive(false);
   manager.WaterAnimal.push_back(&water);
-  for (const AnimalGroup& group : content.waterAnimals) placeGroup(group, water);
+  // Hippos only where the level has water to keep.
+  if (content.water)
+    for (const AnimalGroup& group : content.waterAnimals) placeGroup(content, group, water);
 
   GameObject& pickups = GameObject::Create("pickUp" + std::to_string(index));
   pickups.SetActive(false);
   manager.pickUp.push_back(&pickups);
+  int n = 0;
   for (const Vec3& p : content.pickups) {
-    GameObject& cash = child(pickups, "Cash");
+    GameObject& cash = child(pickups, "Cash" + std::to_string(n++));
     cash.setTag("pickup");
     cash.transform().setPosition(p);
+    paint(cash, MeshKind::Box, Vec3(0.5f, 0.3f, 0.5f), Color{0.95f, 0.8f, 0.2f, 1});
   }
+}
+
+// A warm afternoon: golden light and a thin dusty haze that hides the plain's far edge.
+void savannaLight() {
+  RenderSettings::fog = true;
+  RenderSettings::fogMode = FogMode::ExponentialSquared;
+  RenderSettings::fogColor = Color{0.86f, 0.8f, 0.66f, 1};
+  RenderSettings::fogDensity = 0.006f;
+  RenderSettings::ambientLight = Color{1.0f, 0.93f, 0.78f, 1};
 }
 
 }  // namespace
 
 void BuildGamePlayScene() {
+  savannaLight();
   GameObject& managerObject = GameObject::Create("GameManager");
   GameManager& manager = managerObject.AddComponent<GameManager>();
   AudioSource& emitter = managerObject.AddComponent<AudioSource>();
   emitter.playOnAwake = false;
   manager.clip = ProceduralSound::Make("click");
+  managerObject.AddComponent<LevelNavigation>();
 
   GameObject& spawn = GameObject::Create("PlayerSpawnPos0");
-  spawn.transform().setPosition({0.0f, 1.0f, 0.0f});
+  spawn.transform().setPosition(kSpawnPoint);
   manager.PlayerSpawnPos.push_back(&spawn.transform());
-  manager.Player = &makePlayer(manager);
+  manager.Player = &buildPlayer(manager);
 
   GameObject& canvas = GameObject::Create("Canvas");
   canvas.AddComponent<Canvas>();
   manager.TouchControlsPanel = &child(canvas, "TouchControlsPanel");
   GameObject& hud = child(canvas, "HUD");
   label(hud, "timertxt", child(hud, "Timer").AddComponent<Timer>().timertxt);
+  GameObject& pauseButton = child(hud, "PauseButton");
+  pause& pauser = pauseButton.AddComponent<pause>();
+  pauseButton.AddComponent<Button>().onClick.AddCall(pauser, "PauseButton");
+  pauseButton.AddComponent<Text>().text = "II";
 
   // Each dialog's buttons carry the ClickEvents number of their role.
   GameObject& pauseDialog = dialog(canvas, "PauseDialogue");

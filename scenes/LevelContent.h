@@ -8,18 +8,28 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/render/Color.h"
 
 namespace sh {
 
-// A box of ground or cover, by centre and full size.
+// A box of ground or cover, by centre and full size; a shelf is raised ground reached by steps.
 struct ContentBox {
   Vec3 centre;
   Vec3 size;
+  bool shelf = false;
+};
+
+enum class CoverKind { Rock, Bush, Tree };
+
+// One piece of cover: it blocks shots, sight and the animals' paths.
+struct CoverPiece {
+  CoverKind kind;
+  ContentBox box;
 };
 
 // `count` animals of one kind, spread evenly on a circle.
 struct AnimalGroup {
-  std::string kind;  // the animal's kind ("Deer", "Zebra", "Hippo", ...)
+  std::string kind;  // the animal's kind, as the animal package names it ("Deer", "Zebra", ...)
   int count = 0;
   Vec3 centre;
   float radius = 10.0f;
@@ -34,25 +44,34 @@ struct SpawnRing {
 
 struct LevelContent {
   std::string title;
-  std::vector<ContentBox> ground;       // walkable ground pieces
-  std::vector<ContentBox> cover;        // rocks, bushes, trees
-  std::optional<ContentBox> water;      // the water body; its top is the water surface
-  std::vector<AnimalGroup> animals;     // land animals, present when the level starts
+  // Ground pieces: the first is the plain; raised pieces taller than an animal's step are
+  // outcrops that nothing walks onto, unless they are shelves that steps lead up to.
+  std::vector<ContentBox> ground;
+  std::vector<CoverPiece> cover;          // rocks, bushes, trees
+  std::optional<ContentBox> water;        // the water body; its top is the water surface
+  std::vector<AnimalGroup> animals;       // land animals, present when the level starts
   std::vector<AnimalGroup> waterAnimals;  // hippos; only where there is water
-  std::vector<Vec3> pickups;            // cash pickups
-  SpawnRing lionSpawns;                 // the lion spawner's points (waves use the first four)
-  float lionWaitTime = 3.0f;            // seconds from the level start to the first lion wave
+  std::vector<Vec3> pickups;              // cash pickups
+  SpawnRing lionSpawns;                   // the lion spawner's points (waves use the first four)
+  float lionWaitTime = 3.0f;              // seconds from the level start to the first lion wave
   // Objective components the level carries besides its animal counter.
   bool npcCounter = false;
   bool progressBar = false;
+  Color grass{0.72f, 0.62f, 0.36f, 1};  // the colour of the plain
 };
 
 inline constexpr int kLevelCount = 10;
+// The tallest rise an animal or the player walks onto without a ramp.
+inline constexpr float kStepHeight = 0.4f;
 
 // Kinds the game does not count as prey: a hippo's death costs the player hit points.
 bool IsPenaltyKind(const std::string& kind);
-// Hit points of an animal of the kind.
-float AnimalHitPoints(const std::string& kind);
+// Whether animals and lions may stand on the ground piece: the plain, low hummocks and shelves
+// (not outcrops).
+bool StandsOn(const ContentBox& piece);
+// The height of the ground a point at (x, z) stands on: the top of the highest piece there that
+// can be stood on, or 0.
+float GroundHeight(const LevelContent& level, const Vec3& p);
 // The top of the water body, when the level has one.
 std::optional<float> WaterSurface(const LevelContent& level);
 

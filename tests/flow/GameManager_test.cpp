@@ -1,6 +1,7 @@
 #include "flow/GameManager.h"
 
 #include "flow/FlowFixture.h"
+#include "flow/Timer.h"
 #include "flow/pause.h"
 #include "platform/engine/audio/AudioService.h"
 #include "platform/kit/PlayerCharacter.h"
@@ -225,4 +226,19 @@ TEST_F(GameManagerTest, FirstLiveManagerStaysTheInstance) {
   Engine::get().endConstruction();
   EXPECT_FALSE(first->PauseDialogue->activeSelf());  // the second one woke and hid the dialogs
   EXPECT_EQ(GameManager::Instance.get(), first);
+}
+
+// The retry button after a time-out: the old timer, still out of time, stops time again in the
+// frame that loads the scene; the new run must start running all the same.
+TEST_F(GameManagerTest, RetryAfterATimeOutStartsTheLevelRunning) {
+  playLevel(1);
+  FindObjectOfType<Timer>()->myTime = 0.1f;
+  frames(20);
+  ASSERT_TRUE(manager().gameOverDialogue->activeSelf());
+  ASSERT_EQ(Time::timeScale(), 0.0f);
+  manager().ClickEvents(2);
+  frames(2);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_FALSE(manager().gameOverDialogue->activeSelf());
+  EXPECT_GT(FindObjectOfType<Timer>()->myTime, 119.0f);
 }

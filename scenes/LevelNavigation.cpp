@@ -1,0 +1,27 @@
+#include "scenes/LevelNavigation.h"
+
+#include "platform/engine/Reflection.h"
+#include "platform/engine/navigation/NavMesh.h"
+
+namespace sh {
+
+void LevelNavigation::Start() { Bake(); }
+
+bool LevelNavigation::Bake() {
+  NavBakeSettings saved = NavMesh::bakeSettings;
+  NavMesh::bakeSettings.cellSize = cellSize;
+  NavMesh::bakeSettings.cellHeight = cellHeight;
+  NavMesh::bakeSettings.tileSize = 0;  // a level's open ground stays well inside one tile's limits
+  bool baked = NavMesh::Bake();
+  NavMesh::bakeSettings = saved;
+  return baked;
+}
+
+SH_REFLECT(LevelNavigation) {
+  cls.order(-99);  // right after the game manager (-100) has switched the level on
+  cls.field("cellSize", &LevelNavigation::cellSize);
+  cls.field("cellHeight", &LevelNavigation::cellHeight);
+  cls.method("Bake", &LevelNavigation::Bake);
+}
+
+}  // namespace sh

@@ -1,0 +1,21 @@
+#pragma once
+// Bakes the navigation mesh of the gameplay scene once the game manager has switched the stored
+// level's content on (the bake at scene load runs while every level root is still off). Its
+// start runs right after the manager's and before any animal's, so the animals start on the mesh.
+#include "platform/engine/Engine.h"
+
+namespace sh {
+
+class LevelNavigation : public Component {
+ public:
+  // Voxel size across and up: coarse enough that a level bakes in a blink, fine enough for the
+  // savanna's cover (the smallest piece is a metre across).
+  float cellSize = 0.75f;
+  float cellHeight = 0.1f;
+
+  void Start() override;
+  // Bakes the active content with this scene's voxel settings; other scenes keep theirs.
+  bool Bake();
+};
+
+}  // namespace sh
