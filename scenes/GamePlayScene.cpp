@@ -26,6 +26,7 @@
 #include "platform/kit/ViewFollow.h"
 #include "scenes/LevelContent.h"
 #include "scenes/LevelNavigation.h"
+#include "scenes/MenuWidgets.h"
 
 namespace sh {
 namespace {
@@ -131,30 +132,40 @@ void ringPlacement(const LevelContent& content, int k, Vec3& position, Quat& rot
   rotation = lookRotation(ring.centre - position);
 }
 
-GameObject& label(GameObject& parent, const std::string& name, Ref<Text>& field) {
+// A HUD label hung from a corner of the screen (anchor), in reference pixels.
+GameObject& label(GameObject& parent, const std::string& name, Ref<Text>& field, Vec2 anchor, Vec2 position,
+                  TextAnchor alignment) {
   GameObject& g = child(parent, name);
-  field = &g.AddComponent<Text>();
+  g.AddComponent<RectTransform>().Place(anchor, position, {260, 48});
+  Text& t = g.AddComponent<Text>();
+  t.fontSize = 30;
+  t.alignment = alignment;
+  field = &t;
   return g;
 }
 
 // A dialog button bound to a method of the manager ("ClickEvents" with its number, or "StartGame").
-void button(GameObject& dialog, const std::string& name, GameManager& manager, const std::string& method,
-            Value argument = {}) {
-  GameObject& g = child(dialog, name);
-  g.AddComponent<Button>().onClick.AddCall(manager, method, std::move(argument));
-  g.AddComponent<Text>().text = name;
+void button(GameObject& dialog, const std::string& name, const std::string& caption, float y, GameManager& manager,
+            const std::string& method, Value argument = {}) {
+  menu::button(name, caption, dialog, {0, y}, manager, method, std::move(argument));
 }
 
-GameObject& dialog(GameObject& canvas, const std::string& name) {
-  GameObject& d = child(canvas, name);
-  d.AddComponent<Image>();
+// A dialog: a dimmed screen with a title over its buttons.
+GameObject& dialog(GameObject& canvas, const std::string& name, const std::string& title) {
+  GameObject& d = menu::panel(name, canvas, true);
+  menu::label("Title", title, d, {0, 170}, 40);
   return d;
 }
 
 void buildObjectives(const LevelContent& content, GameObject& root) {
   GameObject& counter = child(root, "AnimalCounter");
   counter.AddComponent<Canvas>();
-  label(counter, "totaltext", counter.AddComponent<LevelTriggers>().totaltext);
+  counter.AddComponent<RectTransform>().Fill();
+  Ref<Text> caption;
+  label(counter, "AnimalsLeft", caption, {0, 1}, {150, -40}, TextAnchor::MiddleLeft);
+  caption->text = "Animals left";
+  label(counter, "totaltext", counter.AddComponent<LevelTriggers>().totaltext, {0, 1}, {330, -40},
+        TextAnchor::MiddleLeft);
 
   GameObject& spawner = child(root, "LionSpawner");
   instantiateLion& lions = spawner.AddComponent<instantiateLion>();
@@ -172,9 +183,10 @@ void buildObjectives(const LevelContent& content, GameObject& root) {
   if (content.npcCounter) {
     GameObject& npcs = child(root, "NpcCounter");
     npcs.AddComponent<Canvas>();
+    npcs.AddComponent<RectTransform>().Fill();
     LevelTrigger& trigger = npcs.AddComponent<LevelTrigger>();
-    label(npcs, "Die", trigger.Die);
-    label(npcs, "Total", trigger.Total);
+    label(npcs, "Die", trigger.Die, {0, 1}, {150, -90}, TextAnchor::MiddleLeft);
+    label(npcs, "Total", trigger.Total, {0, 1}, {200, -90}, TextAnchor::MiddleLeft);
     GameObject& panel = child(npcs, "LevelComplete");
     panel.SetActive(false);
     trigger.LevelComplete = &panel;
@@ -257,32 +269,41 @@ void BuildGamePlayScene() {
   manager.PlayerSpawnPos.push_back(&spawn.transform());
   manager.Player = &buildPlayer(manager);
 
-  GameObject& canvas = GameObject::Create("Canvas");
-  canvas.AddComponent<Canvas>();
-  manager.TouchControlsPanel = &child(canvas, "TouchControlsPanel");
+  GameObject& canvas = menu::canvas();
+  GameObject& touch = child(canvas, "TouchControlsPanel");
+  touch.AddComponent<RectTransform>().Fill();
+  manager.TouchControlsPanel = &touch;
   GameObject& hud = child(canvas, "HUD");
-  label(hud, "timertxt", child(hud, "Timer").AddComponent<Timer>().timertxt);
+  hud.AddComponent<RectTransform>().Fill();
+  GameObject& timer = child(hud, "Timer");
+  timer.AddComponent<RectTransform>().Fill();
+  label(timer, "timertxt", timer.AddComponent<Timer>().timertxt, {1, 1}, {-150, -40}, TextAnchor::MiddleRight);
   GameObject& pauseButton = child(hud, "PauseButton");
+  pauseButton.AddComponent<RectTransform>().Place({1, 1}, {-50, -100}, {64, 64});
+  pauseButton.AddComponent<Image>().color = {0.85f, 0.55f, 0.15f, 1};
   pause& pauser = pauseButton.AddComponent<pause>();
   pauseButton.AddComponent<Button>().onClick.AddCall(pauser, "PauseButton");
-  pauseButton.AddComponent<Text>().text = "II";
+  Ref<Text> pauseCaption;
+  label(pauseButton, "Text", pauseCaption, {0.5f, 0.5f}, {0, 0}, TextAnchor::MiddleCenter);
+  pauseCaption->text = "II";
+  pauseCaption->raycastTarget = false;
 
   // Each dialog's buttons carry the ClickEvents number of their role.
-  GameObject& pauseDialog = dialog(canvas, "PauseDialogue");
-  button(pauseDialog, "ResumeButton", manager, "ClickEvents", 1);
-  button(pauseDialog, "MenuButton", manager, "ClickEvents", 3);
-  GameObject& completeDialog = dialog(canvas, "LevelCompleteDialogue");
-  button(completeDialog, "NextLevelButton", manager, "ClickEvents", 6);
-  button(completeDialog, "LevelSelectionButton", manager, "ClickEvents", 4);
-  button(completeDialog, "MenuButton", manager, "ClickEvents", 3);
-  GameObject& gameOver = dialog(canvas, "gameOverDialogue");
-  button(gameOver, "RetryButton", manager, "ClickEvents", 2);
-  button(gameOver, "MenuButton", manager, "ClickEvents", 3);
-  GameObject& lastLevel = dialog(canvas, "LastLevelComplete");
-  button(lastLevel, "MenuButton", manager, "ClickEvents", 3);
-  button(lastLevel, "RateButton", manager, "ClickEvents", 5);
-  GameObject& startPanel = dialog(canvas, "Startingpanel");
-  button(startPanel, "StartButton", manager, "StartGame");
+  GameObject& pauseDialog = dialog(canvas, "PauseDialogue", "Paused");
+  button(pauseDialog, "ResumeButton", "Resume", 40, manager, "ClickEvents", 1);
+  button(pauseDialog, "MenuButton", "Main Menu", -50, manager, "ClickEvents", 3);
+  GameObject& completeDialog = dialog(canvas, "LevelCompleteDialogue", "Level Complete");
+  button(completeDialog, "NextLevelButton", "Next Level", 60, manager, "ClickEvents", 6);
+  button(completeDialog, "LevelSelectionButton", "Level Selection", -30, manager, "ClickEvents", 4);
+  button(completeDialog, "MenuButton", "Main Menu", -120, manager, "ClickEvents", 3);
+  GameObject& gameOver = dialog(canvas, "gameOverDialogue", "Game Over");
+  button(gameOver, "RetryButton", "Retry", 40, manager, "ClickEvents", 2);
+  button(gameOver, "MenuButton", "Main Menu", -50, manager, "ClickEvents", 3);
+  GameObject& lastLevel = dialog(canvas, "LastLevelComplete", "The Savanna Is Yours");
+  button(lastLevel, "MenuButton", "Main Menu", 40, manager, "ClickEvents", 3);
+  button(lastLevel, "RateButton", "Rate Us", -50, manager, "ClickEvents", 5);
+  GameObject& startPanel = dialog(canvas, "Startingpanel", "Hunt the animals before time runs out");
+  button(startPanel, "StartButton", "Start", 0, manager, "StartGame");
   startPanel.SetActive(false);  // shown by the manager on level 0 only
   manager.PauseDialogue = &pauseDialog;
   manager.LevelCompleteDialogue = &completeDialog;
