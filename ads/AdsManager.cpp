@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "platform/engine/Console.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 
@@ -144,52 +143,5 @@ SH_REFLECT(AdsManager) {
   cls.method("RemoveAds", &AdsManager::RemoveAds);
   cls.method("OnInterstitialClosed", &AdsManager::OnInterstitialClosed);
 }
-
-// Console: what the manager asked of the package, and the player's side of an ad.
-//   ads                      prints the package requests since `ads clear`, each as "| REQUEST"
-//   ads clear | ads close    forgets them | the player closes the interstitial on screen
-//   ads fail true|false      every package operation raises a failure, or not
-//   ads interstitial [N]     ShowInterstitial(N), or ShowInterstitial() without N
-//   expect ads "REQUEST" [N] the request was made since `ads clear` (exactly N times if given)
-namespace {
-size_t& adsSeen() {
-  static size_t seen = 0;
-  return seen;
-}
-std::vector<std::string> requestsSinceClear() {
-  const auto& all = AdMediation::Instance().requests();
-  if (adsSeen() > all.size()) adsSeen() = 0;  // the package was reset
-  return {all.begin() + static_cast<long>(adsSeen()), all.end()};
-}
-
-[[maybe_unused]] const bool adsCommands = [] {
-  Console::AddCommand("ads", [](Console& c, const Console::Args& a) {
-    if (a.size() == 1) {
-      for (const std::string& r : requestsSinceClear()) c.out() << "| " << r << "\n";
-    } else if (a[1] == "clear" && a.size() == 2) {
-      adsSeen() = AdMediation::Instance().requests().size();
-    } else if (a[1] == "close" && a.size() == 2) {
-      AdMediation::Instance().CloseInterstitial();
-    } else if (a[1] == "fail" && a.size() == 3) {
-      AdMediation::Instance().setFailing(Console::parseBool(a[2]));
-    } else if (a[1] == "interstitial" && a.size() <= 3) {
-      if (a.size() == 3)
-        AdsManager::Instance().ShowInterstitial(Console::parseInt(a[2]));
-      else
-        AdsManager::Instance().ShowInterstitial();
-    } else {
-      throw ConsoleError{"usage: ads [clear | close | fail true|false | interstitial [N]]"};
-    }
-  });
-  Console::AddCommand("expect ads", [](Console& c, const Console::Args& a) {
-    if (a.size() < 3 || a.size() > 4) throw ConsoleError{"usage: expect ads \"REQUEST\" [N]"};
-    int got = 0;
-    for (const std::string& r : requestsSinceClear()) got += r == a[2];
-    bool ok = a.size() == 4 ? got == Console::parseInt(a[3]) : got > 0;
-    if (!ok) throw ExpectFailed{"ads \"" + a[2] + "\"" + (a.size() == 4 ? " " + a[3] : ""), std::to_string(got)};
-  });
-  return true;
-}();
-}  // namespace
 
 }  // namespace sh

@@ -23,6 +23,10 @@ void adsCommand(Console& c, const Console::Args& a) {
     ads.CloseInterstitial();
     return;
   }
+  if (a[1] == "fail" && a.size() == 3) {
+    ads.setFailing(Console::parseBool(a[2]));
+    return;
+  }
   if (a[1] == "ready" && a.size() == 4) {
     int n = Console::parseInt(a[2]);
     bool ready = Console::parseBool(a[3]);
@@ -31,13 +35,13 @@ void adsCommand(Console& c, const Console::Args& a) {
                          ", got " + a[2]};
     return;
   }
-  throw ConsoleError{"usage: ads | ads clear | ads close | ads ready N true|false"};
+  throw ConsoleError{"usage: ads | ads clear | ads close | ads fail true|false | ads ready N true|false"};
 }
 
 void expectAds(Console&, const Console::Args& a) {
   if (a.size() != 4) throw ConsoleError{"usage: expect ads \"LINE\" N"};
-  int want = Console::parseInt(a[3]);
   int got = AdMediation::Instance().requestCount(a[2]);
+  int want = Console::parseInt(a[3]);
   if (got != want) throw ExpectFailed{"ads \"" + a[2] + "\" " + std::to_string(want) + " times", std::to_string(got)};
 }
 
