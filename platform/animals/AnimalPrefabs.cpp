@@ -27,7 +27,7 @@ const KindSpec kKinds[] = {
     {AnimalKind::Wildebeest, "Wildebeest", "Wildebeest", AnimalTemper::Prey, 110, 1.2f, 8.0f, 13, 0, Vec3(0.7f, 1.4f, 2.1f), Color{0.35f, 0.3f, 0.28f, 1}},
     {AnimalKind::Impala, "Impala", "Impala", AnimalTemper::Prey, 50, 1.5f, 10.0f, 18, 0, Vec3(0.45f, 1.0f, 1.3f), Color{0.75f, 0.5f, 0.25f, 1}},
     {AnimalKind::Buffalo, "Buffalo", "Cape Buffalo", AnimalTemper::Prey, 160, 1.0f, 7.0f, 10, 0, Vec3(1.0f, 1.6f, 2.6f), Color{0.15f, 0.12f, 0.1f, 1}},
-    {AnimalKind::Lion, "Lion", "Lion", AnimalTemper::Predator, 120, 1.3f, 9.0f, 25, 15, Vec3(0.7f, 1.1f, 2.0f), Color{0.8f, 0.6f, 0.3f, 1}},
+    {AnimalKind::Lion, "Lion", "Lion", AnimalTemper::Predator, 120, 1.3f, 9.0f, 25, 10, Vec3(0.7f, 1.1f, 2.0f), Color{0.8f, 0.6f, 0.3f, 1}},
     {AnimalKind::Hippo, "Hippo", "Hippo", AnimalTemper::WaterDefender, 200, 1.0f, 6.0f, 12, 25, Vec3(1.4f, 1.5f, 3.5f), Color{0.45f, 0.4f, 0.45f, 1}},
 };
 
