@@ -266,18 +266,21 @@ void Engine::destroy(Object* target, float delay) {
     return;
   }
   target->destroyRequested_ = true;
-  pendingDestroy_.push_back(target);
+  pendingDestroy_.push_back({target, target->life_, clock.time});
 }
 
 void Engine::destroyNow(GameObject& g) {
-  for (auto it = g.transform_->children_.rbegin(); it != g.transform_->children_.rend(); ++it)
-    destroyNow((*it)->gameObject());
+  // Copies: the hooks called below may add children or components.
+  std::vector<Transform*> children(g.transform_->children_.rbegin(), g.transform_->children_.rend());
+  for (Transform* child : children) destroyNow(child->gameObject());
   for (auto& s : services_) s->objectDestroyed(g);
-  for (auto& c : g.components_) {
+  std::vector<Component*> components;
+  for (auto& c : g.components_) components.push_back(c.get());
+  for (Component* c : components) {
     if (c->dying_) continue;
     if (c->awoken_ && c->enabled_ && g.activeInHierarchy_) disableComponent(*c);
   }
-  for (auto& c : g.components_) {
+  for (Component* c : components) {
     if (c->dying_) continue;
     if (c->awoken_) safeCall(*c, &Component::OnDestroy);
     stopRoutines(*c, nullptr, 0);
@@ -423,29 +426,34 @@ void Engine::endOfFrame() {
   for (auto& d : delayedDestroys_) {
     if (!d.life.expired() && d.due <= clock.time && !d.target->destroyRequested_) {
       d.target->destroyRequested_ = true;
-      pendingDestroy_.push_back(d.target);
+      pendingDestroy_.push_back(d);
       d.target = nullptr;
     }
   }
   delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
                                         [](const DelayedDestroy& d) { return !d.target || d.life.expired(); }),
                          delayedDestroys_.end());
-  while (!pendingDestroy_.empty()) {
-    auto batch = std::move(pendingDestroy_);
-    pendingDestroy_.clear();
-    for (Object* o : batch) {
-      if (auto* g = dynamic_cast<GameObject*>(o)) {
-        g->destroyRequested_ = false;  // destroyNow marks the whole subtree
-        destroyNow(*g);
-      } else if (auto* c = dynamic_cast<Component*>(o)) {
-        destroyComponentNow(*c);
-      }
-    }
-  }
+  destroyPending();
   compact();
   if (pendingScene_ >= 0) loadPendingScene();
   Input::endFrame();
   Prefs::SaveIfChanged();
+}
+
+void Engine::destroyPending() {
+  while (!pendingDestroy_.empty()) {
+    auto batch = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    for (DelayedDestroy& d : batch) {
+      if (d.life.expired()) continue;  // already freed with its object
+      if (auto* g = dynamic_cast<GameObject*>(d.target)) {
+        g->destroyRequested_ = false;  // destroyNow marks the whole subtree
+        destroyNow(*g);
+      } else if (auto* c = dynamic_cast<Component*>(d.target)) {
+        destroyComponentNow(*c);
+      }
+    }
+  }
 }
 
 void Engine::requestSceneLoad(int buildIndex) { pendingScene_ = buildIndex; }
@@ -455,9 +463,18 @@ void Engine::loadPendingScene() {
   pendingScene_ = -1;
   const SceneManager::Builder* build = SceneManager::builderAt(index);
   if (!build) return;
-  for (GameObject* r : std::vector<GameObject*>(roots_))
-    if (!r->persistent_) destroyNow(*r);
-  // Anything scheduled by the old scene's objects is gone with them; time-scale stays.
+  // Objects made by the old scene's destruction steps go with it too, however many rounds that takes.
+  for (int round = 0; round < 16; ++round) {
+    bool any = false;
+    for (GameObject* r : std::vector<GameObject*>(roots_))
+      if (!r->persistent_ && !r->destroyRequested_) {
+        destroyNow(*r);
+        any = true;
+      }
+    destroyPending();
+    if (!any) break;
+  }
+  // Anything scheduled by the old scene's objects is gone with them; the time scale stays.
   compact();
   activeScene_ = index;
   clock.levelLoadTime = clock.time;

@@ -128,6 +128,7 @@ class Engine {
   void enableComponent(Component& c);
   void disableComponent(Component& c);
   void destroyNow(GameObject& object);
+  void destroyPending();
   void destroyComponentNow(Component& c);
   void resumeRoutine(RoutineState& r);
   void compact();
@@ -141,7 +142,7 @@ class Engine {
   std::vector<Invocation> invokes_;
   std::vector<std::unique_ptr<RoutineState>> routines_;
   std::vector<DelayedDestroy> delayedDestroys_;
-  std::vector<Object*> pendingDestroy_;
+  std::vector<DelayedDestroy> pendingDestroy_;  // due now; `life` guards against freed targets
   std::vector<GameObject*> constructed_;
   std::vector<std::unique_ptr<EngineService>> services_;
   int constructionDepth_ = 0;

@@ -39,6 +39,31 @@ TEST_F(SceneTest, LoadsAtEndOfFrameAndKeepsSurvivors) {
   EXPECT_NE(GameObject::Find("second thing"), nullptr);
 }
 
+// Destroys another object and makes a new one while its scene is unloaded.
+class Unloader : public Component {
+ public:
+  Ref<GameObject> other;
+  void OnDestroy() override {
+    if (other) Destroy(other.get());
+    GameObject::Create("made while unloading");
+  }
+};
+
+TEST_F(SceneTest, DestructionStepsDuringAnUnloadLeaveNothingBehind) {
+  SceneManager::Register("Busy", [] {
+    auto& a = GameObject::Create("a");
+    auto& b = GameObject::Create("b");
+    a.AddComponent<Unloader>().other = &b;
+  });
+  SceneManager::LoadScene("Busy");
+  frames(1);
+  SceneManager::LoadScene("First");
+  frames(3);
+  EXPECT_EQ(GameObject::Find("made while unloading"), nullptr);
+  EXPECT_EQ(GameObject::Find("b"), nullptr);
+  EXPECT_NE(GameObject::Find("first thing"), nullptr);
+}
+
 TEST_F(SceneTest, UnknownSceneIsRefusedWithALogLine) {
   EXPECT_FALSE(SceneManager::LoadScene("Nowhere"));
   EXPECT_FALSE(SceneManager::LoadScene(7));
