@@ -1,5 +1,10 @@
 #include "platform/engine/Prefs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +26,7 @@ struct Store {
   std::map<std::string, Stored> values;
   std::string path;  // empty: memory only
   bool changed = false;
+  bool saveFailing = false;  // the last save failed and was reported
 };
 
 Store& store() {
@@ -103,7 +109,14 @@ std::string Prefs::GetString(const std::string& key, const std::string& d) {
   return v ? *v : d;
 }
 void Prefs::SetInt(const std::string& key, int value) { put(key, value); }
-void Prefs::SetFloat(const std::string& key, float value) { put(key, value); }
+void Prefs::SetFloat(const std::string& key, float value) {
+  // The file cannot hold them, and one would make the whole file unreadable next time.
+  if (!std::isfinite(value)) {
+    Log::Write("settings: refused a value that is not a finite number for " + key);
+    return;
+  }
+  put(key, value);
+}
 void Prefs::SetString(const std::string& key, const std::string& value) { put(key, value); }
 bool Prefs::HasKey(const std::string& key) { return store().values.count(key) > 0; }
 
@@ -177,30 +190,56 @@ bool Prefs::SaveIfChanged() {
   return Save();
 }
 
+namespace {
+// Writes the whole text and makes it durable before the caller renames it into place.
+bool writeDurably(const std::string& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  bool ok = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+void syncFolder(const std::string& file) {
+  std::string dir = std::filesystem::path(file).parent_path().string();
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+}  // namespace
+
 bool Prefs::Save() {
   auto& s = store();
-  s.changed = false;
-  if (s.path.empty()) return true;
-  std::string tmp = s.path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      Log::Write("settings could not be saved to " + s.path);
-      return false;
-    }
-    out << toJson().dump(2) << '\n';
-    out.flush();
-    if (!out) {
-      Log::Write("settings could not be saved to " + s.path);
-      return false;
-    }
+  if (s.path.empty()) {
+    s.changed = false;
+    return true;
   }
+  // On failure the store stays changed, so the next frame tries again; one line says so.
+  auto fail = [&s](const std::string& why) {
+    if (!s.saveFailing) Log::Write("settings could not be saved to " + s.path + why);
+    s.saveFailing = true;
+    return false;
+  };
+  std::string tmp = s.path + ".tmp";
+  if (!writeDurably(tmp, toJson().dump(2) + "\n")) return fail("");
   std::error_code ec;
   std::filesystem::rename(tmp, s.path, ec);
-  if (ec) {
-    Log::Write("settings could not be saved to " + s.path + ": " + ec.message());
-    return false;
-  }
+  if (ec) return fail(": " + ec.message());
+  syncFolder(s.path);
+  s.changed = false;
+  s.saveFailing = false;
   return true;
 }
 

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -130,6 +131,26 @@ TEST_F(PrefsFileTest, DamagedFileIsMovedAsideLoggedAndNeverOverwritten) {
   }
   EXPECT_EQ(log().lines().size(), 3u);
   EXPECT_NE(log().lines()[0].find("moved to"), std::string::npos);
+}
+
+TEST_F(PrefsFileTest, NonFiniteFloatsAreRefusedAndFailedSavesRetried) {
+  Prefs::UseFile(path_);
+  Prefs::SetFloat("MusicSensitivity", 0.5f);
+  Prefs::SetFloat("MusicSensitivity", std::nanf(""));
+  Prefs::SetFloat("Other", INFINITY);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicSensitivity"), 0.5f);
+  EXPECT_FALSE(Prefs::HasKey("Other"));
+  // The folder disappears: the save fails once, is reported once, and succeeds when it is back.
+  fs::remove_all(dir_);
+  EXPECT_FALSE(Prefs::SaveIfChanged());
+  EXPECT_FALSE(Prefs::SaveIfChanged());
+  fs::create_directories(dir_);
+  EXPECT_TRUE(Prefs::SaveIfChanged());
+  Prefs::UseFile(path_);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicSensitivity"), 0.5f);
+  int reported = 0;
+  for (auto& l : log().lines()) reported += l.find("could not be saved") != std::string::npos;
+  EXPECT_EQ(reported, 1);
 }
 
 TEST(ConsoleLanguageTest, TokenizesQuotesCommentsAndInstanceNumbers) {
