@@ -221,23 +221,28 @@ void Console::runFrames(int count, float dt) {
   for (int i = 0; i < count && !Engine::get().quitRequested(); ++i) Engine::get().frame(dt);
 }
 
-bool Console::sameValue(const std::string& expected, const std::string& actual) {
-  if (expected == actual) return true;
-  char* e1 = nullptr;
-  char* e2 = nullptr;
-  double a = std::strtod(expected.c_str(), &e1);
-  double b = std::strtod(actual.c_str(), &e2);
-  bool numbers = !expected.empty() && !actual.empty() && *e1 == '\0' && *e2 == '\0';
-  if (numbers) return std::fabs(a - b) <= 1e-4;
-  // Vectors: three numbers each.
-  std::istringstream ea(expected), eb(actual);
-  double x[3], y[3];
-  if ((ea >> x[0] >> x[1] >> x[2]) && (eb >> y[0] >> y[1] >> y[2])) {
-    std::string rest;
-    if ((ea >> rest) || (eb >> rest)) return false;
-    for (int i = 0; i < 3; ++i)
-      if (std::fabs(x[i] - y[i]) > 1e-4) return false;
-    return true;
+bool Console::sameValue(const std::string& expected, const Value& actual) {
+  auto number = [](const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && std::isfinite(out);
+  };
+  double want = 0;
+  switch (typeOf(actual)) {
+    case ValueType::Int: return number(expected, want) && want == std::get<int>(actual);
+    case ValueType::Float: return number(expected, want) && std::fabs(want - std::get<float>(actual)) <= 1e-4;
+    case ValueType::Bool: return expected == (std::get<bool>(actual) ? "true" : "false");
+    case ValueType::String: return expected == std::get<std::string>(actual);
+    case ValueType::Vec3: {
+      std::istringstream in(expected);
+      std::string x, y, z, rest;
+      double v[3];
+      if (!(in >> x >> y >> z) || (in >> rest) || !number(x, v[0]) || !number(y, v[1]) || !number(z, v[2]))
+        return false;
+      const Vec3& got = std::get<Vec3>(actual);
+      return std::fabs(v[0] - got.x) <= 1e-4 && std::fabs(v[1] - got.y) <= 1e-4 && std::fabs(v[2] - got.z) <= 1e-4;
+    }
+    case ValueType::None: break;
   }
   return false;
 }
@@ -450,8 +455,12 @@ void ConsoleBuiltins::install() {
       return;
     }
     if (!Prefs::HasKey(key)) throw ExpectFailed{"pref " + key + " = " + a[3], "absent"};
-    std::string value = got.substr(key.size() + 3);
-    if (!Console::sameValue(a[3], value)) throw ExpectFailed{"pref " + key + " = " + a[3], value};
+    std::string type = Prefs::TypeOf(key);
+    Value stored = type == "int"     ? Value(Prefs::GetInt(key))
+                   : type == "float" ? Value(Prefs::GetFloat(key))
+                                     : Value(Prefs::GetString(key));
+    if (!Console::sameValue(a[3], stored))
+      throw ExpectFailed{"pref " + key + " = " + a[3], got.substr(key.size() + 3)};
   });
   Console::AddCommand("expect active", [](Console& c, const A& a) {
     need(a, 4, 4, "expect active OBJ true|false");
@@ -469,19 +478,19 @@ void ConsoleBuiltins::install() {
     need(a, 4, 4, "expect get T.FIELD VALUE");
     auto [t, field] = splitMember(a[2]);
     Component& comp = c.resolveComponent(t);
-    std::string got = formatValue(requireField(comp, field).get(comp));
-    if (!Console::sameValue(a[3], got)) throw ExpectFailed{a[2] + " = " + a[3], got};
+    Value got = requireField(comp, field).get(comp);
+    if (!Console::sameValue(a[3], got)) throw ExpectFailed{a[2] + " = " + a[3], formatValue(got)};
   });
   Console::AddCommand("expect static", [](Console&, const A& a) {
     need(a, 4, 4, "expect static CLASS.FIELD VALUE");
-    std::string got = formatValue(requireStatic(a[2]).get());
-    if (!Console::sameValue(a[3], got)) throw ExpectFailed{a[2] + " = " + a[3], got};
+    Value got = requireStatic(a[2]).get();
+    if (!Console::sameValue(a[3], got)) throw ExpectFailed{a[2] + " = " + a[3], formatValue(got)};
   });
   Console::AddCommand("expect timescale", [](Console&, const A& a) {
     need(a, 3, 3, "expect timescale VALUE");
-    std::string got = fmtFloat(Time::timeScale());
     Console::parseFloat(a[2]);
-    if (!Console::sameValue(a[2], got)) throw ExpectFailed{"timescale " + a[2], got};
+    if (!Console::sameValue(a[2], Value(Time::timeScale())))
+      throw ExpectFailed{"timescale " + a[2], fmtFloat(Time::timeScale())};
   });
   Console::AddCommand("expect scene", [](Console&, const A& a) {
     need(a, 3, 3, "expect scene NAME");

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Reflection.h"
+
 namespace sh {
 
 class GameObject;
@@ -51,8 +53,8 @@ class Console {
   static int parseInt(const std::string& s);
   static float parseFloat(const std::string& s);
   void runFrames(int count, float dt);
-  // Numbers compare as numbers (floats within 1e-4), texts exactly.
-  static bool sameValue(const std::string& expected, const std::string& actual);
+  // Compares by the actual value's type: numbers as numbers (floats within 1e-4), texts exactly.
+  static bool sameValue(const std::string& expected, const Value& actual);
   static std::vector<std::string> tokenize(const std::string& line);
 
  private:

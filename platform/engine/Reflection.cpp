@@ -1,5 +1,6 @@
 #include "platform/engine/Reflection.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -44,11 +45,12 @@ std::string formatValue(const Value& v) {
   return "";
 }
 
+// Only finite numbers: a NaN or an infinity in a field is never what a script or inspector meant.
 static bool parseFloat(const std::string& s, float& out) {
   if (s.empty()) return false;
   char* end = nullptr;
   out = std::strtof(s.c_str(), &end);
-  return end && *end == '\0';
+  return end && *end == '\0' && std::isfinite(out);
 }
 
 std::optional<Value> parseValue(ValueType t, const std::string& text) {

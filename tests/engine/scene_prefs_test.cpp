@@ -159,10 +159,16 @@ TEST(ConsoleLanguageTest, TokenizesQuotesCommentsAndInstanceNumbers) {
   EXPECT_EQ(Console::tokenize("get LevelTriggers#1.levelvalue"),
             (std::vector<std::string>{"get", "LevelTriggers#1.levelvalue"}));
   EXPECT_EQ(Console::tokenize(R"(text "")"), (std::vector<std::string>{"text", ""}));
-  EXPECT_TRUE(Console::sameValue("1", "1.00001"));
-  EXPECT_FALSE(Console::sameValue("1", "1.001"));
-  EXPECT_TRUE(Console::sameValue("0 1 2", "0 1.00001 2"));
-  EXPECT_FALSE(Console::sameValue("abc", "abd"));
+  EXPECT_TRUE(Console::sameValue("1", Value(1.00001f)));
+  EXPECT_FALSE(Console::sameValue("1", Value(1.001f)));
+  EXPECT_TRUE(Console::sameValue("1234.5678", Value(1234.5678f)));  // not the printed "1234.57"
+  EXPECT_TRUE(Console::sameValue("3", Value(3)));
+  EXPECT_FALSE(Console::sameValue("3.5", Value(3)));
+  EXPECT_TRUE(Console::sameValue("0 1 2", Value(Vec3(0, 1.00001f, 2))));
+  EXPECT_FALSE(Console::sameValue("abc", Value(std::string("abd"))));
+  EXPECT_FALSE(Console::sameValue("1", Value(std::string("1.0"))));  // texts compare exactly
+  EXPECT_FALSE(parseValue(ValueType::Float, "nan"));
+  EXPECT_FALSE(parseValue(ValueType::Vec3, "0 inf 0"));
 }
 
 }  // namespace
