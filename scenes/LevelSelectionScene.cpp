@@ -1,5 +1,6 @@
 #include "flow/ExitScreen.h"
 #include "flow/LevelSelection.h"
+#include "flow/playerPreferenceManagerScript.h"
 #include "scenes/LevelButtons.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/MenuWidgets.h"
@@ -10,6 +11,7 @@ namespace sh {
 // bar: its button opens "GamePlay" by name.
 void BuildLevelSelectionScene() {
   GameObject& prefs = GameObject::Create("Playerpreferences");
+  prefs.AddComponent<playerPreferenceManagerScript>();  // writes the first-run defaults
   GameObject& ui = menu::canvas();
   GameObject& levelPanel = menu::panel("levelSelection", ui, true);
   GameObject& loding = menu::panel("loding", ui, false);

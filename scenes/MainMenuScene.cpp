@@ -4,6 +4,7 @@
 #include "flow/UIManager.h"
 #include "flow/VehicleSelection.h"
 #include "flow/loading2.h"
+#include "flow/playerPreferenceManagerScript.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "scenes/LevelButtons.h"
 #include "scenes/MainMenuScene.h"
@@ -84,6 +85,7 @@ void BuildMainMenuScene() {
   ui.ClickSound = ProceduralSound::Make("click");
   manager.AddComponent<AudioSource>().playOnAwake = false;
   GameObject& prefs = GameObject::Create("Playerpreferences");
+  prefs.AddComponent<playerPreferenceManagerScript>();  // writes the first-run defaults
   ui.Playerpreferences = &prefs;
 
   GameObject& root = menu::canvas();
