@@ -72,7 +72,8 @@ void GameManager::SpawnPlayer() {
   activateEntry(levels, levelValue);
   activateEntry(WaterAnimal, levelValue);
   activateEntry(pickUp, levelValue);
-  Player->transform().setPosition(PlayerSpawnPos.at(0)->position());
+  // A scene without a spawn point leaves the player where the scene put it.
+  if (!PlayerSpawnPos.empty() && PlayerSpawnPos[0] && Player) Player->transform().setPosition(PlayerSpawnPos[0]->position());
 }
 
 void GameManager::SetTimerValue() {

@@ -11,7 +11,7 @@
 
 namespace sh {
 namespace {
-struct KindSpec {
+struct KindTraits {
   AnimalKind kind;
   const char* tag;
   const char* displayName;
@@ -21,7 +21,7 @@ struct KindSpec {
   Color color;
 };
 
-const KindSpec kKinds[] = {
+const KindTraits kKinds[] = {
     {AnimalKind::Deer, "Deer", "Deer", AnimalTemper::Prey, 60, 1.4f, 9.0f, 16, 0, Vec3(0.5f, 1.2f, 1.4f), Color{0.6f, 0.4f, 0.2f, 1}},
     {AnimalKind::Zebra, "Zebra", "Zebra", AnimalTemper::Prey, 90, 1.3f, 8.5f, 14, 0, Vec3(0.6f, 1.4f, 2.0f), Color{0.9f, 0.9f, 0.9f, 1}},
     {AnimalKind::Wildebeest, "Wildebeest", "Wildebeest", AnimalTemper::Prey, 110, 1.2f, 8.0f, 13, 0, Vec3(0.7f, 1.4f, 2.1f), Color{0.35f, 0.3f, 0.28f, 1}},
@@ -31,17 +31,17 @@ const KindSpec kKinds[] = {
     {AnimalKind::Hippo, "Hippo", "Hippo", AnimalTemper::WaterDefender, 200, 1.0f, 6.0f, 12, 25, Vec3(1.4f, 1.5f, 3.5f), Color{0.45f, 0.4f, 0.45f, 1}},
 };
 
-const KindSpec& kindSpec(AnimalKind kind) {
-  for (const KindSpec& k : kKinds)
+const KindTraits& kindTraits(AnimalKind kind) {
+  for (const KindTraits& k : kKinds)
     if (k.kind == kind) return k;
   return kKinds[0];
 }
 }  // namespace
 
-const char* KindName(AnimalKind kind) { return kindSpec(kind).tag; }
+const char* KindName(AnimalKind kind) { return kindTraits(kind).tag; }
 
 std::optional<AnimalKind> KindFromName(const std::string& name) {
-  for (const KindSpec& k : kKinds)
+  for (const KindTraits& k : kKinds)
     if (name == k.tag) return k.kind;
   return std::nullopt;
 }
@@ -49,7 +49,7 @@ std::optional<AnimalKind> KindFromName(const std::string& name) {
 const std::vector<AnimalKind>& AllAnimalKinds() {
   static const std::vector<AnimalKind> all = [] {
     std::vector<AnimalKind> v;
-    for (const KindSpec& k : kKinds) v.push_back(k.kind);
+    for (const KindTraits& k : kKinds) v.push_back(k.kind);
     return v;
   }();
   return all;
@@ -57,7 +57,7 @@ const std::vector<AnimalKind>& AllAnimalKinds() {
 
 Prefab AnimalPrefab(AnimalKind kind) {
   return Prefab(KindName(kind), [kind]() -> GameObject& {
-    const KindSpec& k = kindSpec(kind);
+    const KindTraits& k = kindTraits(kind);
     GameObject& g = GameObject::Create(k.tag);
     g.setTag("Flesh");
     g.setLayer(layer::Animal);
