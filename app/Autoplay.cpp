@@ -25,6 +25,7 @@ namespace {
 constexpr float kMenuTimeout = 60.0f;     // real seconds a menu may take before the run gives up
 constexpr float kTargetPatience = 12.0f;  // game seconds on one target before trying another
 constexpr float kHippoDistance = 18.0f;   // the bot keeps this far from hippos
+constexpr float kLionThreatDistance = 20.0f;  // a lion this near is shot before anything else
 constexpr float kEngageDistance = 40.0f;  // close enough to shoot, far enough not to scare prey much
 
 // An object by name (first in scene order, active or not) or by a path from a root.
@@ -191,6 +192,12 @@ void Autoplay::hunt() {
   }
   if (nearest && (!target || distance(nearest->transform().position(), me) < 0.6f * distance(target->transform().position(), me)))
     target = nearest;
+  // A lion closing in comes first, whatever the bot was after.
+  for (Animal* a : animals)
+    if (huntable(*a) && a->aiTag == "Lion" && distance(a->transform().position(), me) < kLionThreatDistance &&
+        (!target || target->aiTag != "Lion" ||
+         distance(a->transform().position(), me) < distance(target->transform().position(), me)))
+      target = a;
   if (target != target_.get()) {
     target_ = target;
     targetSince_ = Time::time();
