@@ -73,6 +73,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
       return false;
     }
   }
+  if (!out.screenshot.empty() && out.frames == 0) {
+    error = "--screenshot needs --frames N";
+    return false;
+  }
   return true;
 }
 

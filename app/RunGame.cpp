@@ -20,6 +20,9 @@ void freshStoreForBot(const Options& opt) {
   if (opt.dataDir.empty()) Prefs::UseMemory();
 }
 
+// Every level's countdown is at most a few minutes: a run that goes on past this is stuck.
+long autoplayFrameLimit(int levels) { return 60L * 60 * 10 * levels; }
+
 // Frames of 1/60 s as fast as the machine runs them, until the bot is done.
 int runHeadlessAutoplay(const Options& opt) {
   freshStoreForBot(opt);
@@ -29,8 +32,7 @@ int runHeadlessAutoplay(const Options& opt) {
     return 1;
   }
   SceneManager::LoadScene(0);
-  // Every level's countdown is at most a few minutes: a run that goes on past this is stuck.
-  const long frameLimit = 60L * 60 * 10 * opt.levels;
+  const long frameLimit = autoplayFrameLimit(opt.levels);
   for (long frame = 0; frame < frameLimit && !Engine::get().quitRequested(); ++frame) {
     if (!bot.step()) break;
     Engine::get().frame(1.0f / 60.0f);
@@ -58,12 +60,19 @@ int runGame(const Options& opt) {
       freshStoreForBot(opt);
       bot = std::make_unique<Autoplay>(opt.levels, std::cout);
       run.fixedStep = true;
-      run.driver = [&bot] { return bot->step(); };
+      run.driver = [&bot, frame = 0L, limit = autoplayFrameLimit(opt.levels)]() mutable {
+        return ++frame <= limit && bot->step();
+      };
     }
     bool noWindow = false;
     int status = desktop::RunDesktopGame(run, noWindow);
     if (!noWindow) {
       if (bot && bot->finished()) return std::max(status, bot->exitStatus());
+      // A run cut short by its frame count (a screenshot) is fine; a stuck or closed one is not.
+      if (bot && opt.frames == 0) {
+        std::cout << "autoplay: the run did not finish" << std::endl;
+        return 1;
+      }
       return status;
     }
     std::cerr << "hunt: no window could be opened; playing the first levels headless instead\n";

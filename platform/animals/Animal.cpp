@@ -34,7 +34,7 @@ float flatDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x -
 }  // namespace
 
 void Animal::Start() {
-  hitPoints = startHitPoints;
+  if (!dead) hitPoints = startHitPoints;  // one killed before its first frame stays dead
   sound = true;
   home = destination = transform().position();
   stateUntil = Time::time() + Random::Range(0.5f, 3.0f);

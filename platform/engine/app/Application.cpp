@@ -1,5 +1,8 @@
 #include "platform/engine/Application.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -69,10 +72,16 @@ void Application::OpenWithSystemOpener(const std::string& url) {
     Log::Write("open url failed: " + std::string(std::strerror(rc)));
     return;
   }
-  // The opener hands the link to the browser and exits; reap it so no zombie is left.
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  // The opener may run the browser in the foreground: never wait for it in the frame. Openers of
+  // earlier links that have ended are reaped here, so none lingers for long.
+  static std::vector<pid_t> running;
+  running.push_back(pid);
+  running.erase(std::remove_if(running.begin(), running.end(),
+                               [](pid_t p) {
+                                 int status = 0;
+                                 return waitpid(p, &status, WNOHANG) != 0;
+                               }),
+                running.end());
 }
 
 }  // namespace sh

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 
 namespace sh {
 
@@ -49,6 +50,15 @@ const std::vector<std::string>& ProceduralSound::kinds() {
 }
 
 AudioClipRef ProceduralSound::Make(const std::string& kind) {
+  // Clips are immutable: every emitter of a kind shares one, so scene loads add no new sound data.
+  static std::map<std::string, AudioClipRef> made;
+  if (auto it = made.find(kind); it != made.end()) return it->second;
+  AudioClipRef clip = generate(kind);
+  if (clip) made[kind] = clip;
+  return clip;
+}
+
+AudioClipRef ProceduralSound::generate(const std::string& kind) {
   if (kind == "click")
     return render(kind, 0.05f, [](float t, Noise&) { return 0.6f * std::sin(kTau * 1800 * t) * decay(t, 90); });
   if (kind == "shot")

@@ -28,6 +28,9 @@ class ProceduralSound {
   static AudioClipRef Make(const std::string& kind);
   // The kinds Make knows.
   static const std::vector<std::string>& kinds();
+
+ private:
+  static AudioClipRef generate(const std::string& kind);
 };
 
 }  // namespace sh

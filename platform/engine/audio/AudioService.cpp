@@ -22,6 +22,9 @@ void setAudioBackendFactory(std::function<std::unique_ptr<AudioBackend>()> facto
 }
 
 void NullAudioBackend::play(const AudioVoice& v) {
+  // A whole session without a sound device plays through here: keep only the recent record.
+  constexpr size_t kKept = 4096;
+  if (plays.size() >= kKept) plays.erase(plays.begin(), plays.begin() + kKept / 2);
   plays.push_back({v.clip ? v.clip->name : std::string(), v.object, v.volume, v.pitch, v.oneShot, v.loop, v.spatialBlend});
 }
 

@@ -1,8 +1,10 @@
 #include "platform/engine/navigation/NavMesh.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/navigation/NavMeshAgent.h"
 #include "platform/engine/physics/Collider.h"
 
@@ -28,6 +30,10 @@ void addCollider(NavGeometry& g, const Collider& c) {
   Shape s = c.worldShape();
   Vec3 at = c.worldCenter();
   Quat turn = c.worldRotation();
+  // One collider placed at NaN would make the whole geometry unusable: leave it out.
+  bool finite = isFinite(at) && std::isfinite(turn.x) && std::isfinite(turn.y) && std::isfinite(turn.z) &&
+                std::isfinite(turn.w) && isFinite(s.halfExtents) && std::isfinite(s.radius) && std::isfinite(s.height);
+  if (!finite) return;
   switch (s.kind) {
     case Shape::Kind::Box: g.addBox(at, s.halfExtents, turn); break;
     case Shape::Kind::Sphere: g.addBox(at, Vec3(s.radius), turn); break;
@@ -46,7 +52,10 @@ bool NavMesh::Bake() {
   NavGeometry g;
   for (Collider* c : FindObjectsOfType<Collider>())
     if (walkableStatic(*c)) addCollider(g, *c);
-  return NavigationService::get().world().bake(g, bakeSettings);
+  NavMeshWorld& world = NavigationService::get().world();
+  if (world.bake(g, bakeSettings)) return true;
+  Log::Write("navigation mesh could not be baked: " + world.lastBakeError());
+  return false;
 }
 
 bool NavMesh::HasMesh() { return NavigationService::get().world().hasMesh(); }

@@ -43,14 +43,15 @@ NavAgentParams sanitized(NavAgentParams p) {
 
 }  // namespace
 
-dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed) {
+// The crowd's ranges grow with the radius; it must stay within the radius the crowd was made for.
+dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed, float maxRadius) {
   dtCrowdAgentParams c{};
-  c.radius = p.radius;
+  c.radius = std::min(p.radius, maxRadius);
   c.height = p.height;
   c.maxAcceleration = p.acceleration;
   c.maxSpeed = speed;
-  c.collisionQueryRange = p.radius * 12;
-  c.pathOptimizationRange = p.radius * 30;
+  c.collisionQueryRange = c.radius * 12;
+  c.pathOptimizationRange = c.radius * 30;
   c.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                   DT_CROWD_OBSTACLE_AVOIDANCE;
   c.obstacleAvoidanceType = 0;
@@ -88,7 +89,7 @@ void NavMeshWorld::Impl::place(Agent& a, const Vec3& position) {
   Vec3 onMesh;
   if (!crowd || !snap(position, kPlacementReach, &ref, &onMesh)) return;
   a.appliedSpeed = (a.stopped || a.holding) ? 0.0f : a.params.speed;
-  dtCrowdAgentParams params = toCrowdParams(a.params, a.appliedSpeed);
+  dtCrowdAgentParams params = toCrowdParams(a.params, a.appliedSpeed, crowdMaxRadius);
   a.crowdIndex = crowd->addAgent(raw(onMesh), &params);
   if (a.crowdIndex >= 0) a.position = onMesh;
 }
@@ -113,7 +114,7 @@ void NavMeshWorld::Impl::applySpeed(Agent& a) {
   float speed = (a.stopped || a.holding) ? 0.0f : a.params.speed;
   if (a.crowdIndex < 0 || speed == a.appliedSpeed) return;
   a.appliedSpeed = speed;
-  dtCrowdAgentParams params = toCrowdParams(a.params, speed);
+  dtCrowdAgentParams params = toCrowdParams(a.params, speed, crowdMaxRadius);
   crowd->updateAgentParameters(a.crowdIndex, &params);
 }
 
@@ -122,6 +123,7 @@ void NavMeshWorld::Impl::rebuildCrowd(float maxAgentRadius) {
   crowd.reset();
   if (!mesh) return;
   crowd.reset(dtAllocCrowd());
+  crowdMaxRadius = maxAgentRadius;
   if (!crowd || !crowd->init(maxAgents, maxAgentRadius, mesh.get())) {
     crowd.reset();
     return;

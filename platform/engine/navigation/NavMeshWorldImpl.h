@@ -37,6 +37,7 @@ struct NavMeshWorld::Impl {
   std::unique_ptr<dtNavMesh, NavMeshFree> mesh;
   std::unique_ptr<dtNavMeshQuery, NavQueryFree> query;
   std::unique_ptr<dtCrowd, CrowdFree> crowd;
+  float crowdMaxRadius = 2.0f;  // the crowd refuses agents wider than this
   dtQueryFilter filter;
   std::string bakeError;
   std::map<NavAgentId, Agent> agents;

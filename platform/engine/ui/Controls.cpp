@@ -71,8 +71,13 @@ bool Toggle::Click() {
 
 float Slider::clampValue(float v) const {
   if (!std::isfinite(v)) v = std::isnan(v) ? min_ : (v > 0 ? max_ : min_);
-  v = std::clamp(v, min_, max_);
-  return whole_ ? std::round(v) : v;
+  if (whole_) {
+    // Round first, then keep to the whole numbers inside the range (when it holds one).
+    float lo = std::ceil(min_), hi = std::floor(max_);
+    v = std::round(v);
+    return lo <= hi ? std::clamp(v, lo, hi) : std::clamp(v, min_, max_);
+  }
+  return std::clamp(v, min_, max_);
 }
 
 void Slider::setMinValue(float v) {

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "engine/EngineFixture.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/navigation/NavMesh.h"
@@ -51,6 +53,13 @@ TEST_F(NavMeshAgentTest, WalksRoundTheWallToItsDestination) {
   EXPECT_NEAR(p.y, 0, 0.06f);
   EXPECT_FALSE(crossedWall);
   EXPECT_GT(agent.transform().forward().z, -1.0f);
+}
+
+TEST_F(NavMeshAgentTest, AColliderAtNaNIsLeftOutOfTheBake) {
+  box("Lost", {NAN, 0, 0}, {1, 1, 1});
+  NavMeshAgent& agent = npc({-5, 0, -5});
+  ASSERT_TRUE(NavMesh::Bake());
+  EXPECT_TRUE(agent.isOnNavMesh());
 }
 
 TEST_F(NavMeshAgentTest, StopsWhenToldAndFreezesWithTime) {

@@ -156,3 +156,21 @@ TEST_F(UiTest, ImageFillStaysInRangeAndAnUnknownPictureIsKept) {
 }
 
 }  // namespace
+
+namespace {
+TEST(SliderWholeNumbers, RoundingNeverLeavesTheRange) {
+  sh::Engine::reset();
+  auto& g = sh::GameObject::Create("s");
+  auto& slider = g.AddComponent<sh::Slider>();
+  slider.setMinValue(0.3f);
+  slider.setMaxValue(2.7f);
+  slider.setWholeNumbers(true);
+  for (float v : {0.0f, 0.31f, 1.4f, 2.6f, 9.0f}) {
+    slider.setValue(v);
+    EXPECT_GE(slider.value(), 0.3f) << v;
+    EXPECT_LE(slider.value(), 2.7f) << v;
+    EXPECT_EQ(slider.value(), std::round(slider.value())) << v;
+  }
+  sh::Engine::reset();
+}
+}  // namespace
