@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Reflection.h"
+#include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/physics/CharacterController.h"
 #include "platform/engine/Time.h"
 #include "platform/kit/InputMapping.h"
@@ -72,6 +73,19 @@ void PlayerMovement::updateLean(const InputMapping* in, float dt) {
   if (leanObj) leanObj->transform().setLocalPosition(Vec3(leanPos, capsuleHeight * 0.4f, 0));
 }
 
+// A footstep on the player's own emitter every stride while walking on the ground.
+void PlayerMovement::footsteps(float dt) {
+  AudioSource* feet = GetComponent<AudioSource>();
+  if (!feet || !grounded || !moving || proned) {
+    strideLeft_ = 0.0f;
+    return;
+  }
+  strideLeft_ -= currentSpeed() * dt;
+  if (strideLeft_ > 0.0f) return;
+  strideLeft_ = stepLength;
+  feet->PlayOneShot(feet->clip, crouched ? 0.4f : 1.0f);
+}
+
 void PlayerMovement::Update() {
   float dt = Time::deltaTime();
   if (dt <= 0.0f) return;
@@ -101,6 +115,7 @@ void PlayerMovement::Update() {
   }
   if (!grounded) velocity.y -= gravity * dt;
   moveBody(velocity * dt);
+  footsteps(dt);
 
   float y = transform().position().y;
   if (grounded) {

@@ -24,6 +24,7 @@ class PlayerMovement : public Component {
   float heightChangeSpeed = 6.0f;  // capsule height units per second when changing posture
   float leanDistance = 0.6f;       // sideways reach of a full lean
   float leanSpeed = 5.0f;          // lean amount per second
+  float stepLength = 1.8f;         // distance between footsteps at any speed
 
   // Posture and motion state.
   bool sprintActive = false;
@@ -64,7 +65,9 @@ class PlayerMovement : public Component {
   // The character capsule of the collision world carries the body when present; without it the
   // body glides on its plane (tools and tests), stays grounded and cannot jump.
   bool hasCapsule() const;
+  void footsteps(float dt);
   float airTop_ = 0.0f;
+  float strideLeft_ = 0.0f;
   bool stopped_ = false;
 };
 

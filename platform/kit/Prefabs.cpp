@@ -41,6 +41,9 @@ GameObject& BuildPlayer(const PlayerSetup& setup) {
   InputMapping& input = player.AddComponent<InputMapping>();
   PlayerCharacter& pc = player.AddComponent<PlayerCharacter>();
   PlayerMovement& move = player.AddComponent<PlayerMovement>();
+  AudioSource& feet = player.AddComponent<AudioSource>();
+  feet.playOnAwake = false;
+  feet.clip = ProceduralSound::Make("footstep");
   CharacterController& capsule = player.AddComponent<CharacterController>();
   capsule.height = move.standingHeight;
   capsule.radius = 0.4f;

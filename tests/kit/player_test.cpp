@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "kit/KitFixture.h"
+#include "platform/engine/audio/AudioService.h"
 #include "platform/animals/Animal.h"
 #include "platform/animals/AnimalPrefabs.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -116,9 +117,13 @@ TEST_F(PlayerTest, WalksAlongTheViewYawAndStopsWhenTimeStops) {
   EXPECT_NEAR(p.x, move->walkSpeed, 0.2f);
   EXPECT_NEAR(p.z, 0.0f, 0.05f);
   EXPECT_TRUE(move->moving);
+  // About one footstep per stride of the walk.
+  int steps = audio::nullBackend() ? audio::nullBackend()->count("footstep") : -1;
+  EXPECT_NEAR(steps, move->walkSpeed / move->stepLength, 1.0f);
   Time::setTimeScale(0.0f);
   frames(30);
   EXPECT_EQ(player->transform().position(), p);
+  EXPECT_EQ(audio::nullBackend()->count("footstep"), steps);
 }
 
 TEST_F(PlayerTest, PostureChangesSpeedCapsuleAndSprint) {
