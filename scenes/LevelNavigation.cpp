@@ -5,6 +5,8 @@
 
 namespace sh {
 
+void LevelNavigation::Awake() { NavigationService::get().deferSceneBake(); }
+
 void LevelNavigation::Start() { Bake(); }
 
 bool LevelNavigation::Bake() {

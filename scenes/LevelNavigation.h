@@ -1,7 +1,8 @@
 #pragma once
-// Bakes the navigation mesh of the gameplay scene once the game manager has switched the stored
-// level's content on (the bake at scene load runs while every level root is still off). Its
-// start runs right after the manager's and before any animal's, so the animals start on the mesh.
+// Bakes the navigation mesh of the gameplay scene once, when the game manager has switched the
+// stored level's content on: the engine's bake at scene load, which would run while every level
+// root is still off, is skipped. Its start runs right after the manager's and before any
+// animal's, so the animals start on the mesh.
 #include "platform/engine/Engine.h"
 
 namespace sh {
@@ -13,6 +14,7 @@ class LevelNavigation : public Component {
   float cellSize = 0.75f;
   float cellHeight = 0.1f;
 
+  void Awake() override;
   void Start() override;
   // Bakes the active content with this scene's voxel settings; other scenes keep theirs.
   bool Bake();

@@ -478,6 +478,7 @@ void Engine::loadPendingScene() {
   compact();
   activeScene_ = index;
   clock.levelLoadTime = clock.time;
+  loadingScene_ = true;
   beginConstruction();
   try {
     (*build)();
@@ -485,6 +486,7 @@ void Engine::loadPendingScene() {
     Log::Write("error while building scene " + SceneManager::nameAt(index) + ": " + e.what());
   }
   endConstruction();
+  loadingScene_ = false;
   for (auto& s : services_) s->sceneLoaded();
 }
 

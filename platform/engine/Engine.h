@@ -84,6 +84,8 @@ class Engine {
   // Scenes.
   void requestSceneLoad(int buildIndex);
   bool sceneLoadPending() const { return pendingScene_ >= 0; }
+  // True while a scene's builder and its objects' creation steps run.
+  bool sceneLoadUnderway() const { return loadingScene_; }
   int activeSceneIndex() const { return activeScene_; }
 
   // Quitting.
@@ -153,6 +155,7 @@ class Engine {
   int activeScene_ = -1;
   bool quitRequested_ = false;
   bool dirtyDestroy_ = false;
+  bool loadingScene_ = false;
 };
 
 }  // namespace sh

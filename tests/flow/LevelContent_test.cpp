@@ -116,8 +116,10 @@ TEST_F(LevelRunTest, LevelsStartWithTheKitsPlayerAndAnimalsOnSolidGround) {
     manager().UnLockWeapon();
     EXPECT_EQ(player.GetComponent<PlayerCharacter>()->weaponObj->GetComponent<PlayerWeapons>()->activeWeapons().size(), 3u);
 
-    // The level's ground holds the player up and its animals start on the mesh, counted.
+    // The level's ground holds the player up and its animals start on the mesh, counted; the
+    // mesh was baked once the content was on, so the load has no failed bake to report.
     EXPECT_TRUE(NavMesh::HasMesh());
+    for (const std::string& line : log().lines()) EXPECT_EQ(line.find("navigation mesh"), std::string::npos) << line;
     RaycastHit down;
     EXPECT_TRUE(Physics::Raycast(player.transform().position(), Vec3(0, -1, 0), &down, 5.0f));
     GameObject& root = *manager().levels[static_cast<size_t>(level)];

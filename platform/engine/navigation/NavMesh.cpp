@@ -53,6 +53,11 @@ bool NavMesh::Bake() {
   for (Collider* c : FindObjectsOfType<Collider>())
     if (walkableStatic(*c)) addCollider(g, *c);
   NavMeshWorld& world = NavigationService::get().world();
+  if (g.indices.empty()) {
+    // A scene without walkable ground (a menu) has no mesh; that is not a failure worth a line.
+    world.clear();
+    return false;
+  }
   if (world.bake(g, bakeSettings)) return true;
   Log::Write("navigation mesh could not be baked: " + world.lastBakeError());
   return false;
@@ -118,6 +123,18 @@ void NavigationService::frame(float dt) {
   }
 }
 
-void NavigationService::sceneLoaded() { NavMesh::Bake(); }
+void NavigationService::deferSceneBake() {
+  if (Engine::get().sceneLoadUnderway()) sceneBakeDeferred_ = true;
+}
+
+void NavigationService::sceneLoaded() {
+  bool deferred = sceneBakeDeferred_;
+  sceneBakeDeferred_ = false;
+  if (deferred) {
+    world_.clear();  // the old scene's mesh must not outlive it
+    return;
+  }
+  NavMesh::Bake();
+}
 
 }  // namespace sh

@@ -1,7 +1,7 @@
 #pragma once
 // The game's door to the navigation mesh: bake the walkable static colliders of the active
-// objects (done at every scene load; call Bake again after switching level content on), sample
-// points and compute paths.
+// objects (done at every scene load unless the scene defers it; call Bake again after switching
+// level content on), sample points and compute paths.
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -46,6 +46,9 @@ class NavigationService : public EngineService {
   NavMeshWorld& world() { return world_; }
   void attach(NavMeshAgent& a);
   void detach(NavMeshAgent& a);
+  // Skips the bake at the end of the scene load under way: the scene bakes itself once its
+  // content is switched on. Only a creation step run by the scene load can ask for it.
+  void deferSceneBake();
 
   void frame(float dt) override;
   void sceneLoaded() override;
@@ -53,6 +56,7 @@ class NavigationService : public EngineService {
  private:
   NavMeshWorld world_;
   std::vector<NavMeshAgent*> agents_;
+  bool sceneBakeDeferred_ = false;
 };
 
 }  // namespace sh

@@ -5,6 +5,7 @@
 #include "platform/engine/navigation/NavMesh.h"
 #include "platform/engine/navigation/NavMeshAgent.h"
 #include "platform/engine/physics/Collider.h"
+#include "platform/engine/Scene.h"
 
 using namespace sh;
 
@@ -112,6 +113,43 @@ TEST_F(NavMeshAgentTest, BakeCoversSwitchedOnContentAndSampling) {
   EXPECT_FALSE(NavMesh::CalculatePath({-5, 0, -5}, {100, 0, 0}, NavMesh::kAllAreas, &path) &&
                path.status == NavPathStatus::Complete)
       << "the island is not connected";
+}
+
+// A scene with nothing to walk on has no mesh and says nothing; a bake that fails on real
+// ground says why.
+TEST_F(NavMeshAgentTest, OnlyARealBakeFailureIsLogged) {
+  for (auto* name : {"Ground", "Wall"}) Destroy(GameObject::Find(name));
+  frames(1);
+  EXPECT_FALSE(NavMesh::Bake());
+  EXPECT_FALSE(NavMesh::HasMesh());
+  EXPECT_TRUE(log().lines().empty());
+
+  box("Ground", {0, -0.5f, 0}, {30, 1, 30});
+  NavBakeSettings saved = NavMesh::bakeSettings;
+  NavMesh::bakeSettings.agentRadius = -1;
+  EXPECT_FALSE(NavMesh::Bake());
+  NavMesh::bakeSettings = saved;
+  EXPECT_EQ(log().count("navigation mesh could not be baked: agent settings out of range"), 1);
+}
+
+// The load bakes the scene's ground unless a creation step of that scene defers it (the scene
+// bakes once its content is on); a deferral asked for outside a load is no deferral.
+TEST_F(NavMeshAgentTest, SceneLoadBakesUnlessTheSceneDefersIt) {
+  SceneManager::ClearRegistry();
+  static bool defer;
+  SceneManager::Register("Field", [] {
+    box("Ground", {0, -0.5f, 0}, {30, 1, 30});
+    if (defer) NavigationService::get().deferSceneBake();
+  });
+  for (bool deferring : {false, true}) {
+    SCOPED_TRACE(deferring);
+    defer = deferring;
+    NavigationService::get().deferSceneBake();  // not during a load: ignored
+    SceneManager::LoadScene("Field");
+    frames(1);
+    EXPECT_EQ(NavMesh::HasMesh(), !deferring);
+  }
+  SceneManager::ClearRegistry();
 }
 
 }  // namespace
