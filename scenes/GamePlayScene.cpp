@@ -11,10 +11,12 @@
 #include "flow/helathbar.h"
 #include "flow/pause.h"
 #include "npc/instantiateLion.h"
+#include "player/CameraControl.h"
 #include "platform/animals/AnimalPrefabs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/animation/Animation.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/render/RenderSettings.h"
@@ -23,7 +25,6 @@
 #include "platform/engine/ui/Controls.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/Prefabs.h"
-#include "platform/kit/ViewFollow.h"
 #include "scenes/LevelContent.h"
 #include "scenes/LevelNavigation.h"
 #include "scenes/MenuWidgets.h"
@@ -194,15 +195,26 @@ void buildObjectives(const LevelContent& content, GameObject& root) {
   if (content.progressBar) child(root, "ProgressBar").AddComponent<helathbar>();
 }
 
-// The kit's player at the spawn point, its camera rig kept on it, and its weapons named after
-// the manager's array in unlock order.
+// The player's view on the kit's main camera: third person looks over the right shoulder and is
+// pulled in before the ground and the cover.
+void buildCameraControl(GameObject& player, GameObject& camera) {
+  Animation& shakes = camera.AddComponent<Animation>();
+  shakes.playAutomatically = false;
+  CameraControl& view = camera.AddComponent<CameraControl>();
+  view.playerObj = &player;
+  if (PlayerCharacter* pc = player.GetComponent<PlayerCharacter>()) view.weaponObj = pc->weaponObj;  // also read before its start
+  view.offset = Vec2(-0.6f, 0.6f);
+  view.clipMask = (1u << layer::Default) | (1u << layer::Ground);
+}
+
+// The kit's player at the spawn point with the game's camera control on its camera, and its
+// weapons named after the manager's array in unlock order.
 GameObject& buildPlayer(GameManager& manager) {
   PlayerSetup setup;
   setup.position = kSpawnPoint;
   GameObject& player = BuildPlayer(setup);
   PlayerCharacter* pc = player.GetComponent<PlayerCharacter>();
-  if (pc->cameraObj && pc->cameraObj->transform().parent())
-    pc->cameraObj->transform().parent()->gameObject().AddComponent<KitViewFollow>();
+  if (pc->cameraObj) buildCameraControl(player, *pc->cameraObj);
   if (pc->weaponObj) {
     int i = 0;
     for (Transform* w : pc->weaponObj->transform().children()) {

@@ -93,7 +93,10 @@ void PlayerMovement::Update() {
   inputX = in ? in->moveX : 0.0f;
   inputY = in ? in->moveY : 0.0f;
 
-  if (mouseLook) transform().setRotation(euler(0, mouseLook->yaw, 0));
+  // The body faces the look, except while the third-person view orbits on its own: then it keeps
+  // the heading of the camera rig, which the orbit leaves alone.
+  if (mouseLook)
+    transform().setRotation(euler(0, mouseLook->idleOrbit ? mouseLook->transform().eulerAngles().y : mouseLook->yaw, 0));
   updatePosture(in, dt);
   updateLean(in, dt);
 

@@ -1,6 +1,8 @@
 #include "platform/kit/VisibleBody.h"
 
 #include "platform/engine/Reflection.h"
+#include "platform/kit/PlayerCharacter.h"
+#include "platform/kit/ViewLink.h"
 
 namespace sh {
 
@@ -11,7 +13,24 @@ ShadowCastingMode modeOf(int value) {
 }
 }  // namespace
 
+// The weapons in front of the view (under the player's weapon root): hidden while the full body
+// holds the weapon in third person (one switched on meanwhile too), shown again once on return.
+void VisibleBody::showViewWeapons(bool shown) {
+  if (shown && viewWeaponsShown_) return;
+  viewWeaponsShown_ = shown;
+  const PlayerCharacter* pc = player ? player->GetComponent<PlayerCharacter>() : nullptr;
+  if (!pc || !pc->weaponObj) return;
+  for (Renderer* r : pc->weaponObj->GetComponentsInChildren<Renderer>(true)) r->setEnabled(shown);
+}
+
 void VisibleBody::LateUpdate() {
+  bool thirdPerson = ViewLink::GetCameraBool("thirdPersonActive", false);
+  if (thirdPerson) {
+    fpBodyEnabled = false;
+    bodyShadowMode = static_cast<int>(ShadowCastingMode::On);
+    weaponShadowMode = static_cast<int>(ShadowCastingMode::On);
+  }
+  showViewWeapons(!thirdPerson);
   if (player) {
     Transform& p = player->transform();
     transform().setPositionAndRotation(p.position(), euler(0, p.eulerAngles().y, 0));
