@@ -5,6 +5,7 @@
 #include "flow/pause.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Scene.h"
@@ -29,6 +30,13 @@ void deactivateAll(const std::vector<Ref<GameObject>>& entries) {
   for (const Ref<GameObject>& e : entries)
     if (e) e->SetActive(false);
 }
+
+// The level after the stored one, held at the int limit so a damaged store cannot wrap it round.
+int nextStoredLevel() { return saturatingAdd(Prefs::GetInt(keys::Level), 1); }
+
+// The levels the game has (those with a countdown value): after the last one there is nothing to
+// play, so the next-level buttons lead to the menu's level selection instead of an empty level.
+bool isPlayableLevel(int index) { return index >= 0 && index < GameManager::kLevelCount; }
 }  // namespace
 
 void GameManager::Awake() {
@@ -77,7 +85,7 @@ void GameManager::SpawnPlayer() {
 }
 
 void GameManager::SetTimerValue() {
-  if (levelValue >= 0 && levelValue <= 9) timervalue = kTimerValues[levelValue];
+  if (isPlayableLevel(levelValue)) timervalue = kTimerValues[levelValue];
 }
 
 void GameManager::UnLockWeapon() {
@@ -115,7 +123,7 @@ void GameManager::ClickEvents(int name) {
       break;
     case 4:
       // Time stays as the dialog left it; the menu's level selection starts it again.
-      Prefs::SetInt(keys::Level, Prefs::GetInt(keys::Level) + 1);
+      Prefs::SetInt(keys::Level, nextStoredLevel());
       Prefs::SetInt(keys::Next, 1);
       SceneManager::LoadScene("MainMenu");
       break;
@@ -123,11 +131,18 @@ void GameManager::ClickEvents(int name) {
       // The rate button carries no address; the link service refuses it with one log line.
       Application::OpenURL("");
       break;
-    case 6:
+    case 6: {
       Time::setTimeScale(1.0f);
-      Prefs::SetInt(keys::Level, Prefs::GetInt(keys::Level) + 1);
-      SceneManager::LoadScene("GamePlay");
+      const int next = nextStoredLevel();
+      Prefs::SetInt(keys::Level, next);
+      if (isPlayableLevel(next)) {
+        SceneManager::LoadScene("GamePlay");
+      } else {
+        Prefs::SetInt(keys::Next, 1);
+        SceneManager::LoadScene("MainMenu");
+      }
       break;
+    }
     default:
       break;
   }

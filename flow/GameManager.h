@@ -31,8 +31,9 @@ class GameManager : public Component {
   static Ref<GameObject> plyr;
   AudioClipRef clip;  // played on the manager's own emitter when the starting panel closes
 
-  // Countdown start value of each level index, in seconds.
-  static constexpr float kTimerValues[10] = {180, 120, 180, 220, 240, 200, 250, 180, 160, 150};
+  // Countdown start value of each level index, in seconds; level kLevelCount - 1 is the last.
+  static constexpr int kLevelCount = 10;
+  static constexpr float kTimerValues[kLevelCount] = {180, 120, 180, 220, 240, 200, 250, 180, 160, 150};
 
   void Awake() override;
   void Start() override;

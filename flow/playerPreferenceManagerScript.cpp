@@ -1,5 +1,6 @@
 #include "flow/playerPreferenceManagerScript.h"
 
+#include "platform/engine/Math.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Reflection.h"
 
@@ -20,7 +21,10 @@ void playerPreferenceManagerScript::Awake() {
   Prefs::SetInt(InputType, 2);
 }
 
-void playerPreferenceManagerScript::add(const std::string& key, int a) { Prefs::SetInt(key, Prefs::GetInt(key) + a); }
+// Totals stop at the int limits: a stored value near them must not wrap round to the other end.
+void playerPreferenceManagerScript::add(const std::string& key, int a) {
+  Prefs::SetInt(key, saturatingAdd(Prefs::GetInt(key), a));
+}
 
 void playerPreferenceManagerScript::setInput(int value) { Prefs::SetInt(InputType, value); }
 int playerPreferenceManagerScript::getInput() { return Prefs::GetInt(InputType); }

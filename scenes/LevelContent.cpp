@@ -65,7 +65,9 @@ constexpr Color kMarshGrass{0.38f, 0.52f, 0.30f, 1};
 // them; the escarpment rises in steps an animal or the player walks up. Harder with the index: more animals to kill (the counters' targets run 2 to 16), less cover,
 // more lions and hippos, and the prey further out. The player starts at the origin facing +z.
 // Every level keeps at least two huntable animals at the start, and its lion ring has two
-// points more than its animal target so that every replacement lion has a point of its own;
+// points more than its animal target: the replacement for kill k goes to point k + 1, so the
+// level's counted kills never run past the ring. The wave takes points 0 to 3, so the first two
+// replacements come at the wave's points 2 and 3 and the later ones each at a point of its own;
 // rings lie behind or beside the spawn point, clear of the water and of the prey, at least 35
 // units away (a lion notices the player from 25), so lions come to a hunter one or two at a
 // time, and nearer on the last levels. Kinds are the animal package's: Deer, Zebra, Wildebeest,

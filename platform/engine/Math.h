@@ -6,6 +6,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace sh {
@@ -32,6 +34,12 @@ inline const Vec3 left{-1, 0, 0};
 }  // namespace vec
 
 inline const Quat kIdentity{1, 0, 0, 0};
+
+// Whole-number sum held within the int range instead of wrapping (a stored counter near the limit).
+constexpr int saturatingAdd(int a, int b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 // Vector equality as component engines define it: within a squared distance of 1e-10.
 inline bool approxEqual(const Vec3& a, const Vec3& b) {

@@ -65,7 +65,11 @@ TEST_F(GameManagerTest, LevelWithoutContentSwitchesNothingOnAndStaysPlayable) {
     playLevel(level);
     EXPECT_EQ(activeCount(manager().levels) + activeCount(manager().WaterAnimal) + activeCount(manager().pickUp), 0);
     EXPECT_EQ(log().count("Level " + std::to_string(level) + " has no content"), 1);
-    EXPECT_FLOAT_EQ(manager().timervalue, 180.0f);  // the scene's value
+    // The countdown keeps the value set on the component (the scene's 180 is also level 0's, so
+    // set another one to see that no table entry is taken).
+    manager().timervalue = 99.0f;
+    manager().SetTimerValue();
+    EXPECT_FLOAT_EQ(manager().timervalue, 99.0f);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     manager().ClickEvents(0);
     EXPECT_TRUE(active("PauseDialogue"));
@@ -141,6 +145,36 @@ TEST_F(GameManagerTest, DialogButtons) {
   EXPECT_EQ(SceneManager::GetActiveScene().name, "MainMenu");
 }
 
+// After the last level there is no level to play: both next-level buttons lead to the menu's level
+// selection, "Level" still stored one past the level just played.
+TEST_F(GameManagerTest, NextLevelButtonsAfterTheLastLevelOpenTheLevelSelection) {
+  SceneManager::Register("MainMenu", [] { GameObject::Create("Menu"); });
+  for (int button : {6, 4}) {
+    SCOPED_TRACE(button);
+    Prefs::DeleteKey("Next");
+    playLevel(9);
+    manager().ClickEvents(button);
+    frames(1);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "MainMenu");
+    EXPECT_EQ(Prefs::GetInt("Next"), 1);
+    EXPECT_EQ(Prefs::GetInt("Level"), 10);
+  }
+}
+
+// A stored "Level" at the int limit stays there: no wrap to a large negative index.
+TEST_F(GameManagerTest, NextLevelButtonsHoldAStoredLevelAtTheIntLimit) {
+  constexpr int kMax = 2147483647;
+  SceneManager::Register("MainMenu", [] { GameObject::Create("Menu"); });
+  for (int button : {4, 6}) {
+    SCOPED_TRACE(button);
+    playLevel(kMax);
+    manager().ClickEvents(button);
+    frames(1);
+    EXPECT_EQ(Prefs::GetInt("Level"), kMax);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "MainMenu");
+  }
+}
+
 TEST_F(GameManagerTest, MenuButtonLoadsTheMainMenuWithTimeRunning) {
   SceneManager::Register("MainMenu", [] { GameObject::Create("Menu"); });
   playLevel(5);
@@ -194,10 +228,13 @@ TEST_F(GameManagerTest, ResumeHidesThePauseDialogAndRestoresTime) {
   playLevel(1);
   PlayerCharacter& player = *PlayerCharacter::instance;
   pressPause();
+  ASSERT_TRUE(player.paused);
+  ASSERT_EQ(Time::timeScale(), 0.0f);
+  player.savedTimeScale = 0.5f;  // not 1, so a resume that only starts time again shows
   player.Resume();
   EXPECT_FALSE(active("PauseDialogue"));
   EXPECT_FALSE(player.paused);
-  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_EQ(Time::timeScale(), 0.5f);
 }
 
 TEST_F(GameManagerTest, PlayerDeathOpensGameOverWithAnInterstitialAndStopsTime) {

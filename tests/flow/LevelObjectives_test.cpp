@@ -15,11 +15,9 @@ std::vector<Animal*> liveAnimals(const std::string& kind = {}) {
   return out;
 }
 
-// Kills an animal through the package's damage path.
-void kill(Animal& a) {
-  a.sound = true;  // death still to be handled (the package sets it when the animal starts)
-  a.ApplyDamage(1e6f);
-}
+// Kills an animal through the package's damage path. The package itself marks the death as still
+// to be handled when the animal starts; the fixture leaves that flag alone.
+void kill(Animal& a) { a.ApplyDamage(1e6f); }
 
 Animal& huntable() {
   for (Animal* a : liveAnimals())

@@ -27,13 +27,12 @@ TEST_F(TimerTest, LabelShowsMinutesAndSecondsTakenBeforeTheStep) {
 }
 
 TEST_F(TimerTest, StartsFromTheManagersValueAndCountsDownInGameTime) {
-  playLevel(0);  // 180, behind the starting panel
-  EXPECT_FLOAT_EQ(timer().myTime, 180.0f);
-  GameManager::Instance->StartGame();
-  timer().TimerFunction();
-  EXPECT_EQ(label(), "03 : 00");
+  playLevel(4);  // 240: neither level 0's value nor the scene's own 180
+  EXPECT_NEAR(timer().myTime, 240.0f, 0.05f);  // less the start frame's physics step
+  const float started = timer().myTime;
   seconds(0.5f);
-  EXPECT_EQ(label(), "02 : 59");
+  EXPECT_NEAR(started - timer().myTime, 0.5f, 0.03f);
+  EXPECT_EQ(label(), "03 : 59");
 }
 
 TEST_F(TimerTest, PausedTimerKeepsItsLabel) {

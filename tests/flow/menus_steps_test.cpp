@@ -101,10 +101,9 @@ TEST(StoreLinks, IdsArePercentEncodedIntoTheQuery) {
   EXPECT_EQ(store::EncodeQueryValue("com.savanna_hunt-2~x"), "com.savanna_hunt-2~x");
   EXPECT_EQ(store::EncodeQueryValue("A&B C=D?/#%+"), "A%26B%20C%3DD%3F%2F%23%25%2B");
   EXPECT_EQ(store::EncodeQueryValue("\xC3\xA9"), "%C3%A9");
-  EXPECT_EQ(store::Link("/store/apps/details", "a b"), std::string(store::kHost) + "/store/apps/details?id=a%20b");
-  EXPECT_EQ(store::DeveloperPageLink(),
-            std::string(store::kHost) + "/store/apps/developer?id=" + store::EncodeQueryValue(store::kDeveloperId));
-  EXPECT_EQ(store::DetailsPageLink(), std::string(store::kHost) + "/store/apps/details?id=" + store::kPackageId);
+  EXPECT_EQ(store::Link("/store/apps/details", "a b"), "https://play.google.com/store/apps/details?id=a%20b");
+  EXPECT_EQ(store::DeveloperPageLink(), "https://play.google.com/store/apps/developer?id=Savanna%20Hunt%20Studio");
+  EXPECT_EQ(store::DetailsPageLink(), "https://play.google.com/store/apps/details?id=com.savannahunt.game");
 }
 
 }  // namespace

@@ -67,7 +67,28 @@ TEST_F(PreferenceTest, FirstLiveWrapperStaysRegisteredAndBothRunTheFirstRunTest)
   EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicSensitivity"), 1.0f);
   Destroy(&first.gameObject());
   frames(1);
-  wrapper();
-  EXPECT_NE(playerPreferenceManagerScript::instance.get(), &second);  // the third, not the second
-  EXPECT_TRUE(playerPreferenceManagerScript::instance);
+  playerPreferenceManagerScript& third = wrapper();  // the second is live but never registered
+  EXPECT_EQ(playerPreferenceManagerScript::instance.get(), &third);
+  EXPECT_NE(&third, &second);
+}
+
+// A total stored at the int limit stays there instead of wrapping round to a large negative one.
+TEST_F(PreferenceTest, AddersStopAtTheIntLimits) {
+  constexpr int kMax = 2147483647;
+  playerPreferenceManagerScript& p = wrapper();
+  for (const char* key : {"totalCoins", "totalScore", "totalGolds", "totalZombieKill", "totalDeaths", "timesPlayedString"})
+    Prefs::SetInt(key, kMax);
+  p.SetTotalCoins(1);
+  p.SetTotalGolds(100);
+  p.SetTotalZombieKill(kMax);
+  p.SetTotalDeaths(1);
+  p.SetTimesPlayed();
+  for (const char* key : {"totalCoins", "totalScore", "totalGolds", "totalZombieKill", "totalDeaths", "timesPlayedString"})
+    EXPECT_EQ(Prefs::GetInt(key), kMax) << key;
+  p.SetTotalScore(-10);  // coming down from the limit still counts
+  EXPECT_EQ(p.GetTotalScore(), kMax - 10);
+
+  Prefs::SetInt("totalDeaths", -kMax - 1);
+  p.SetTotalDeaths(-1);
+  EXPECT_EQ(p.GetTotalDeaths(), -kMax - 1);
 }
