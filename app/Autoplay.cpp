@@ -30,16 +30,14 @@ constexpr float kEngageDistance = 40.0f;  // close enough to shoot, far enough n
 
 // An object by name (first in scene order, active or not) or by a path from a root.
 GameObject* findObject(const std::string& path) {
-  std::string rootName = path.substr(0, path.find('/'));
-  GameObject* found = nullptr;
-  Engine::get().forEachObject([&](GameObject& g) {
-    if (g.name() != rootName || (path.find('/') != std::string::npos && g.transform().parent())) return true;
-    found = &g;
-    return false;
-  });
-  if (!found || path.find('/') == std::string::npos) return found;
-  Transform* t = found->transform().Find(path.substr(path.find('/') + 1));
-  return t ? &t->gameObject() : nullptr;
+  size_t slash = path.find('/');
+  for (GameObject* g : Engine::get().objectsNamed(path.substr(0, slash), true, false)) {
+    if (slash == std::string::npos) return g;
+    if (g->transform().parent()) continue;
+    Transform* t = g->transform().Find(path.substr(slash + 1));
+    return t ? &t->gameObject() : nullptr;
+  }
+  return nullptr;
 }
 
 bool shown(const std::string& path) {

@@ -89,6 +89,8 @@ class Component : public Object {
   bool startQueued_ = false;
   bool dying_ = false;
   long seq_ = 0;
+  int classId_ = -1;    // see ComponentClasses.h
+  int classSlot_ = -1;  // place in the engine's list of its class's components
   mutable const ClassInfo* classInfo_ = nullptr;
   mutable bool classInfoResolved_ = false;
 };

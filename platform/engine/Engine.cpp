@@ -52,6 +52,32 @@ std::vector<ServiceEntry>& serviceFactories() {
   static std::vector<ServiceEntry> f;
   return f;
 }
+// Never reused, so that caches keyed by a version see a new engine as a change.
+unsigned long versionCounter = 0;
+
+// Destruction was asked for the object or one above it: searches leave it out.
+bool doomed(const GameObject& g) {
+  for (const Transform* t = &g.transform(); t; t = t->parent())
+    if (t->gameObject().destroyRequested()) return true;
+  return false;
+}
+
+template <class Item>
+void listAdd(std::vector<Item*>& list, Item* item, int& slot) {
+  slot = static_cast<int>(list.size());
+  list.push_back(item);
+}
+// Swap-removal; `slotOf` finds the slot field of the item moved into the hole.
+template <class Item, class SlotOf>
+void listRemove(std::vector<Item*>& list, int& slot, SlotOf slotOf) {
+  if (slot < 0 || static_cast<size_t>(slot) >= list.size()) return;
+  Item* last = list.back();
+  list[static_cast<size_t>(slot)] = last;
+  slotOf(*last) = slot;
+  list.pop_back();
+  slot = -1;
+}
+
 std::unique_ptr<Engine>& instanceSlot() {
   static std::unique_ptr<Engine> e;
   return e;
@@ -94,6 +120,8 @@ void Engine::reset() {
 }
 
 Engine::Engine() {
+  instance_ = ++versionCounter;
+  structureVersion_ = ++versionCounter;
   auto factories = serviceFactories();
   std::stable_sort(factories.begin(), factories.end(),
                    [](const ServiceEntry& a, const ServiceEntry& b) { return a.priority < b.priority; });
@@ -127,7 +155,145 @@ void Engine::registerObject(std::unique_ptr<GameObject> object, Transform* paren
   } else {
     roots_.push_back(&g);
   }
+  placeInSceneOrder(g);
+  listAdd(byName_[g.name_], &g, g.nameSlot_);
+  listAdd(byTag_[g.tag_], &g, g.tagSlot_);
+  indexComponent(*g.transform_);
+  changed();
   if (constructionDepth_ > 0) constructed_.push_back(&g);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Indexes
+
+void Engine::changed() { structureVersion_ = ++versionCounter; }
+
+void Engine::indexComponent(Component& c) {
+  c.classId_ = detail::componentClassId(typeid(c));
+  if (byClass_.size() <= static_cast<size_t>(c.classId_)) byClass_.resize(static_cast<size_t>(c.classId_) + 1);
+  listAdd(byClass_[static_cast<size_t>(c.classId_)], &c, c.classSlot_);
+}
+
+void Engine::unindexComponent(Component& c) {
+  if (c.classId_ < 0 || static_cast<size_t>(c.classId_) >= byClass_.size()) return;
+  listRemove(byClass_[static_cast<size_t>(c.classId_)], c.classSlot_, [](Component& o) -> int& { return o.classSlot_; });
+}
+
+void Engine::unindexObject(GameObject& g) {
+  for (auto& c : g.components_) unindexComponent(*c);
+  auto name = byName_.find(g.name_);
+  if (name != byName_.end()) listRemove(name->second, g.nameSlot_, [](GameObject& o) -> int& { return o.nameSlot_; });
+  auto tag = byTag_.find(g.tag_);
+  if (tag != byTag_.end()) listRemove(tag->second, g.tagSlot_, [](GameObject& o) -> int& { return o.tagSlot_; });
+  if (lastInOrder_ == &g) lastInOrder_ = nullptr;
+}
+
+void Engine::renamed(GameObject& g, const std::string& oldName) {
+  if (g.nameSlot_ < 0) return;  // not registered yet
+  auto old = byName_.find(oldName);
+  if (old != byName_.end()) listRemove(old->second, g.nameSlot_, [](GameObject& o) -> int& { return o.nameSlot_; });
+  listAdd(byName_[g.name_], &g, g.nameSlot_);
+  changed();
+}
+
+void Engine::retagged(GameObject& g, const std::string& oldTag) {
+  if (g.tagSlot_ < 0) return;
+  auto old = byTag_.find(oldTag);
+  if (old != byTag_.end()) listRemove(old->second, g.tagSlot_, [](GameObject& o) -> int& { return o.tagSlot_; });
+  listAdd(byTag_[g.tag_], &g, g.tagSlot_);
+  changed();
+}
+
+void Engine::placeInSceneOrder(GameObject& g) {
+  // A new last root, or a new last child of a subtree that ends the order, goes at the end;
+  // anything else renumbers the scene at the next search.
+  if (sceneOrderStale_) return;
+  Transform* parent = g.transform_->parent_;
+  bool atEnd = !parent ? roots_.back() == &g
+                       : lastInOrder_ && lastInOrder_->transform_->IsChildOf(*parent) &&
+                             parent->children_.back() == g.transform_;
+  if (!atEnd) {
+    sceneOrderStale_ = true;
+    return;
+  }
+  g.sceneOrder_ = ++lastSceneOrder_;
+  lastInOrder_ = &g;
+}
+
+void Engine::refreshSceneOrder() const {
+  if (!sceneOrderStale_) return;
+  sceneOrderStale_ = false;
+  lastSceneOrder_ = 0;
+  lastInOrder_ = nullptr;
+  std::vector<GameObject*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->sceneOrder_ = ++lastSceneOrder_;
+    lastInOrder_ = g;
+    const auto& children = g->transform_->children_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+}
+
+template <class Item, class Key>
+void Engine::sortInSceneOrder(std::vector<Item*>& items, bool firstOnly, Key key) const {
+  if (items.size() < 2) return;
+  refreshSceneOrder();
+  auto less = [&](Item* a, Item* b) { return key(*a) < key(*b); };
+  if (firstOnly) {
+    Item* first = *std::min_element(items.begin(), items.end(), less);
+    items.assign(1, first);
+  } else {
+    std::sort(items.begin(), items.end(), less);
+  }
+}
+
+std::vector<Component*> Engine::componentsOfClass(detail::ClassFilter& filter, bool includeInactive,
+                                                  bool firstOnly) const {
+  // Classes seen since this filter last looked are learnt from one of their components.
+  int classes = detail::componentClassCount();
+  if (filter.known.size() < static_cast<size_t>(classes)) filter.known.resize(static_cast<size_t>(classes), -1);
+  for (; filter.scanned < classes; ++filter.scanned) filter.pending.push_back(filter.scanned);
+  for (size_t i = 0; i < filter.pending.size();) {
+    auto id = static_cast<size_t>(filter.pending[i]);
+    if (filter.known[id] < 0 && id < byClass_.size() && !byClass_[id].empty())
+      filter.learn(*byClass_[id].front(), static_cast<int>(id));
+    if (filter.known[id] >= 0) {
+      filter.pending[i] = filter.pending.back();
+      filter.pending.pop_back();
+    } else {
+      ++i;
+    }
+  }
+  std::vector<Component*> out;
+  for (int id : filter.matching) {
+    if (static_cast<size_t>(id) >= byClass_.size()) continue;
+    for (Component* c : byClass_[static_cast<size_t>(id)])
+      if (!c->dying_ && (includeInactive || c->go_->activeInHierarchy_) && !doomed(*c->go_)) out.push_back(c);
+  }
+  sortInSceneOrder(out, firstOnly, [](const Component& c) { return std::make_pair(c.go_->sceneOrder_, c.seq_); });
+  return out;
+}
+
+std::vector<GameObject*> Engine::objectsIn(const std::unordered_map<std::string, std::vector<GameObject*>>& index,
+                                           const std::string& key, bool includeInactive, bool firstOnly) const {
+  std::vector<GameObject*> out;
+  auto found = index.find(key);
+  if (found == index.end()) return out;
+  for (GameObject* g : found->second)
+    if ((includeInactive || g->activeInHierarchy_) && !doomed(*g)) out.push_back(g);
+  sortInSceneOrder(out, firstOnly, [](const GameObject& g) { return g.sceneOrder_; });
+  return out;
+}
+
+std::vector<GameObject*> Engine::objectsNamed(const std::string& name, bool includeInactive, bool firstOnly) const {
+  return objectsIn(byName_, name, includeInactive, firstOnly);
+}
+
+std::vector<GameObject*> Engine::objectsTagged(const std::string& tag, bool includeInactive, bool firstOnly) const {
+  return objectsIn(byTag_, tag, includeInactive, firstOnly);
 }
 
 void Engine::beginConstruction() { ++constructionDepth_; }
@@ -142,6 +308,8 @@ void Engine::endConstruction() {
 
 void Engine::componentAdded(Component& c) {
   c.seq_ = nextSeq_++;
+  indexComponent(c);
+  changed();
   if (&c != c.go_->transform_) newBehaviours_.push_back(&c);
   if (constructionDepth_ > 0) return;  // the object's creation steps run at endConstruction
   if (c.go_->activeInHierarchy_) {
@@ -184,6 +352,7 @@ void Engine::activeChanged(GameObject& g) {
   bool parentActive = !g.transform_->parent_ || g.transform_->parent_->gameObject().activeInHierarchy_;
   bool now = g.activeSelf_ && parentActive;
   if (now == g.activeInHierarchy_) return;
+  changed();
   if (now)
     activateTree(g);
   else
@@ -213,6 +382,7 @@ void Engine::deactivateTree(GameObject& g) {
 }
 
 void Engine::enabledChanged(Component& c) {
+  changed();
   if (!c.go_->activeInHierarchy_ || constructionDepth_ > 0) return;
   if (c.enabled_) {
     if (!c.awoken_) {
@@ -226,6 +396,8 @@ void Engine::enabledChanged(Component& c) {
 }
 
 void Engine::reparented(GameObject& g, Transform* oldParent) {
+  sceneOrderStale_ = true;
+  changed();
   if (!oldParent) roots_.erase(std::remove(roots_.begin(), roots_.end(), &g), roots_.end());
   if (!g.transform_->parent_) roots_.push_back(&g);
   activeChanged(g);
@@ -265,6 +437,7 @@ void Engine::destroy(Object* target, float delay) {
     delayedDestroys_.push_back({target, target->life_, clock.time + delay});
     return;
   }
+  changed();
   target->destroyRequested_ = true;
   pendingDestroy_.push_back({target, target->life_, clock.time});
 }
@@ -305,6 +478,15 @@ void Engine::destroyComponentNow(Component& c) {
 void Engine::compact() {
   if (!dirtyDestroy_) return;
   dirtyDestroy_ = false;
+  changed();
+  for (auto& o : objects_) {
+    if (o->destroyRequested_) {
+      unindexObject(*o);
+      continue;
+    }
+    for (auto& c : o->components_)
+      if (c->dying_) unindexComponent(*c);
+  }
   auto dying = [](Component* c) { return c->dying_; };
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dying), behaviours_.end());
   newBehaviours_.erase(std::remove_if(newBehaviours_.begin(), newBehaviours_.end(), dying), newBehaviours_.end());
@@ -425,6 +607,7 @@ void Engine::endOfFrame() {
   // Delayed destructions that came due.
   for (auto& d : delayedDestroys_) {
     if (!d.life.expired() && d.due <= clock.time && !d.target->destroyRequested_) {
+      changed();
       d.target->destroyRequested_ = true;
       pendingDestroy_.push_back(d);
       d.target = nullptr;

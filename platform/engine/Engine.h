@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -45,9 +46,21 @@ class Engine {
   static void registerService(int priority, ServiceFactory factory);
   template <class S>
   S* service() const {
-    for (auto& s : services_)
-      if (auto* p = dynamic_cast<S*>(s.get())) return p;
-    return nullptr;
+    // Looked up on every query: remembered per engine.
+    struct Found {
+      unsigned long engine = 0;
+      S* service = nullptr;
+    };
+    static Found found;
+    if (found.engine != instance_) {
+      found = {instance_, nullptr};
+      for (auto& s : services_)
+        if (auto* p = dynamic_cast<S*>(s.get())) {
+          found.service = p;
+          break;
+        }
+    }
+    return found.service;
   }
 
   // One frame of `unscaledDt` real seconds.
@@ -102,6 +115,17 @@ class Engine {
   void reparented(GameObject& object, Transform* oldParent);
   std::vector<Component*> allComponents(bool includeInactive) const;
 
+  // The indexes behind the searches of GameObject.h: live components by class, objects by name
+  // and by tag, each answered in scene order.
+  std::vector<Component*> componentsOfClass(detail::ClassFilter& filter, bool includeInactive, bool firstOnly) const;
+  std::vector<GameObject*> objectsNamed(const std::string& name, bool includeInactive, bool firstOnly) const;
+  std::vector<GameObject*> objectsTagged(const std::string& tag, bool includeInactive, bool firstOnly) const;
+  void renamed(GameObject& object, const std::string& oldName);
+  void retagged(GameObject& object, const std::string& oldTag);
+  // Changes with every creation, destruction, activation, enable change, tag or name change and
+  // reparenting, and differs between engines: the key for a cached search result.
+  unsigned long structureVersion() const { return structureVersion_; }
+
   void invoke(Component& c, const std::string& method, float delay, float repeat);
   void cancelInvoke(const Component& c, const std::string* method);
   bool isInvoking(const Component& c, const std::string* method) const;
@@ -134,6 +158,16 @@ class Engine {
   void destroyComponentNow(Component& c);
   void resumeRoutine(RoutineState& r);
   void compact();
+  void changed();
+  void indexComponent(Component& c);
+  void unindexComponent(Component& c);
+  void unindexObject(GameObject& g);
+  void placeInSceneOrder(GameObject& g);
+  void refreshSceneOrder() const;
+  template <class Item, class Key>
+  void sortInSceneOrder(std::vector<Item*>& items, bool firstOnly, Key key) const;
+  std::vector<GameObject*> objectsIn(const std::unordered_map<std::string, std::vector<GameObject*>>& index,
+                                     const std::string& key, bool includeInactive, bool firstOnly) const;
   bool safeCall(Component& c, void (Component::*hook)());
 
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -156,6 +190,14 @@ class Engine {
   bool quitRequested_ = false;
   bool dirtyDestroy_ = false;
   bool loadingScene_ = false;
+
+  std::vector<std::vector<Component*>> byClass_;  // by class id; any order within
+  std::unordered_map<std::string, std::vector<GameObject*>> byName_, byTag_;
+  mutable bool sceneOrderStale_ = false;
+  mutable long lastSceneOrder_ = 0;
+  mutable GameObject* lastInOrder_ = nullptr;  // the object last in scene order
+  unsigned long structureVersion_ = 0;
+  unsigned long instance_ = 0;
 };
 
 }  // namespace sh

@@ -4,6 +4,7 @@
 #include "platform/engine/Reflection.h"
 
 #include <typeindex>
+#include <unordered_map>
 
 namespace sh {
 
@@ -32,6 +33,20 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   Engine::get().componentAdded(ref);
 }
 
+void GameObject::setName(const std::string& n) {
+  if (n == name_) return;
+  std::string old = std::move(name_);
+  name_ = n;
+  Engine::get().renamed(*this, old);
+}
+
+void GameObject::setTag(const std::string& t) {
+  if (t == tag_) return;
+  std::string old = std::move(tag_);
+  tag_ = t;
+  Engine::get().retagged(*this, old);
+}
+
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
@@ -48,30 +63,17 @@ bool GameObject::visit(bool includeInactive, const std::function<bool(const Game
 }
 
 GameObject* GameObject::Find(const std::string& name) {
-  GameObject* found = nullptr;
-  Engine::get().forEachObject([&](GameObject& g) {
-    if (g.activeInHierarchy_ && g.name_ == name) found = &g;
-    return found == nullptr;
-  });
-  return found;
+  auto found = Engine::get().objectsNamed(name, false, true);
+  return found.empty() ? nullptr : found.front();
 }
 
 GameObject* GameObject::FindWithTag(const std::string& tag) {
-  GameObject* found = nullptr;
-  Engine::get().forEachObject([&](GameObject& g) {
-    if (g.activeInHierarchy_ && g.tag_ == tag) found = &g;
-    return found == nullptr;
-  });
-  return found;
+  auto found = Engine::get().objectsTagged(tag, false, true);
+  return found.empty() ? nullptr : found.front();
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
-  std::vector<GameObject*> out;
-  Engine::get().forEachObject([&](GameObject& g) {
-    if (g.activeInHierarchy_ && g.tag_ == tag) out.push_back(&g);
-    return true;
-  });
-  return out;
+  return Engine::get().objectsTagged(tag, false, false);
 }
 
 GameObject* Instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent) {
@@ -95,6 +97,44 @@ void Destroy(GameObject* object, float delay) { Engine::get().destroy(object, de
 void Destroy(Component* component, float delay) { Engine::get().destroy(component, delay); }
 void DontDestroyOnLoad(GameObject& object) { Engine::get().makePersistent(object); }
 std::vector<Component*> AllComponents(bool includeInactive) { return Engine::get().allComponents(includeInactive); }
+
+namespace detail {
+
+std::vector<Component*> ComponentsOfClass(ClassFilter& filter, bool includeInactive, bool firstOnly) {
+  return Engine::get().componentsOfClass(filter, includeInactive, firstOnly);
+}
+
+namespace {
+struct ClassIds {
+  std::unordered_map<std::type_index, int> ids;
+};
+ClassIds& classIds() {
+  static ClassIds c;
+  return c;
+}
+}  // namespace
+
+int componentClassId(const std::type_info& type) {
+  auto& ids = classIds().ids;
+  auto [it, added] = ids.try_emplace(std::type_index(type), static_cast<int>(ids.size()));
+  return it->second;
+}
+
+int componentClassCount() { return static_cast<int>(classIds().ids.size()); }
+
+bool ClassFilter::learn(const Component& c, int id) {
+  bool yes = converts(c);
+  if (id < 0) return yes;
+  auto at = static_cast<size_t>(id);
+  if (known.size() <= at) known.resize(at + 1, -1);
+  if (known[at] < 0) {
+    known[at] = yes ? 1 : 0;
+    if (yes) matching.push_back(id);
+  }
+  return yes;
+}
+
+}  // namespace detail
 
 // ---------------------------------------------------------------------------------------------
 

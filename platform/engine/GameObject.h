@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentClasses.h"
 #include "platform/engine/Transform.h"
 
 namespace sh {
@@ -17,9 +18,9 @@ class GameObject : public Object {
   static GameObject& Create(const std::string& name = "GameObject", Transform* parent = nullptr);
 
   const std::string& name() const { return name_; }
-  void setName(const std::string& n) { name_ = n; }
+  void setName(const std::string& n);
   const std::string& tag() const { return tag_; }
-  void setTag(const std::string& t) { tag_ = t; }
+  void setTag(const std::string& t);
   bool CompareTag(const std::string& t) const { return tag_ == t; }
   int layer() const { return layer_; }
   void setLayer(int l) { layer_ = (l >= 0 && l < 32) ? l : 0; }
@@ -41,17 +42,17 @@ class GameObject : public Object {
 
   template <class T>
   T* GetComponent() const {
+    detail::ClassFilter& filter = detail::classFilter<T>();
     for (auto& c : components_)
-      if (!c->dying_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (!c->dying_ && filter.matches(*c, c->classId_)) return detail::convertedTo<T>(c.get());
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
+    detail::ClassFilter& filter = detail::classFilter<T>();
     std::vector<T*> out;
     for (auto& c : components_)
-      if (!c->dying_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (!c->dying_ && filter.matches(*c, c->classId_)) out.push_back(detail::convertedTo<T>(c.get()));
     return out;
   }
   // Depth first from this object; inactive objects only when includeInactive.
@@ -81,7 +82,7 @@ class GameObject : public Object {
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-  // First active object with that name.
+  // First active object with that name (in scene order, as for every search below).
   static GameObject* Find(const std::string& name);
   // First active object with the tag, and all active objects with it.
   static GameObject* FindWithTag(const std::string& tag);
@@ -105,6 +106,10 @@ class GameObject : public Object {
   bool activeInHierarchy_ = true;
   bool persistent_ = false;
   Transform* transform_ = nullptr;
+  // Kept by the engine's indexes: place in scene order, and in the lists by name and by tag.
+  long sceneOrder_ = 0;
+  int nameSlot_ = -1;
+  int tagSlot_ = -1;
   std::vector<std::unique_ptr<Component>> components_;
 };
 
@@ -146,19 +151,23 @@ void Destroy(Component* component, float delay = 0.0f);
 // Keeps a root object (and its children) across scene loads.
 void DontDestroyOnLoad(GameObject& object);
 
-// Scene-wide searches, in scene order (roots in creation order, then depth first).
+// Scene-wide searches, in scene order (roots in creation order, then depth first); objects whose
+// destruction was asked for are left out, and inactive ones unless includeInactive. The typed
+// searches look only at the components of the classes that convert to T.
 std::vector<Component*> AllComponents(bool includeInactive);
+namespace detail {
+std::vector<Component*> ComponentsOfClass(ClassFilter& filter, bool includeInactive, bool firstOnly);
+}
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-  for (Component* c : AllComponents(includeInactive))
-    if (auto* t = dynamic_cast<T*>(c)) return t;
-  return nullptr;
+  auto found = detail::ComponentsOfClass(detail::classFilter<T>(), includeInactive, true);
+  return found.empty() ? nullptr : detail::convertedTo<T>(found.front());
 }
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   std::vector<T*> out;
-  for (Component* c : AllComponents(includeInactive))
-    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  for (Component* c : detail::ComponentsOfClass(detail::classFilter<T>(), includeInactive, false))
+    out.push_back(detail::convertedTo<T>(c));
   return out;
 }
 

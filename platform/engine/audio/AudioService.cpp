@@ -98,14 +98,22 @@ void AudioService::lateFrame(float) {
     settings.volume *= v.volumeScale;
     backend_->update(settings);
   }
+  unsigned long version = Engine::get().structureVersion();
+  if (version != listenerVersion_) {
+    listenerVersion_ = version;
+    listener_ = nullptr;
+    for (AudioListener* l : FindObjectsOfType<AudioListener>())
+      if (l->enabled()) {
+        listener_ = l;
+        break;
+      }
+  }
   Vec3 position{0};
   Quat rotation = kIdentity;
-  for (AudioListener* l : FindObjectsOfType<AudioListener>())
-    if (l->enabled()) {
-      position = l->transform().position();
-      rotation = l->transform().rotation();
-      break;
-    }
+  if (AudioListener* l = listener_.get()) {
+    position = l->transform().position();
+    rotation = l->transform().rotation();
+  }
   backend_->setListener(position, rotation, listenerVolume);
 }
 

@@ -11,6 +11,7 @@
 namespace sh {
 
 class AudioSource;
+class AudioListener;
 
 class AudioService : public EngineService {
  public:
@@ -42,6 +43,9 @@ class AudioService : public EngineService {
   std::unique_ptr<AudioBackend> backend_;
   std::vector<Voice> voices_;
   int nextId_ = 1;
+  // The listener found at the last change of the scene's objects (see Engine::structureVersion).
+  Ref<AudioListener> listener_;
+  unsigned long listenerVersion_ = 0;
 };
 
 // Shortcuts for tests and tools.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/render/Renderer.h"
@@ -11,9 +12,20 @@
 namespace sh {
 
 Camera* Camera::main() {
-  for (Camera* c : FindObjectsOfType<Camera>())
-    if (c->enabled() && c->CompareTag("MainCamera")) return c;
-  return nullptr;
+  // Asked for many times a frame; the answer holds until the scene's objects change.
+  static unsigned long version = 0;
+  static Ref<Camera> found;
+  unsigned long now = Engine::get().structureVersion();
+  if (now != version) {
+    version = now;
+    found = nullptr;
+    for (Camera* c : FindObjectsOfType<Camera>())
+      if (c->enabled() && c->CompareTag("MainCamera")) {
+        found = c;
+        break;
+      }
+  }
+  return found.get();
 }
 
 std::vector<Camera*> Camera::allCameras() {
