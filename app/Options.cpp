@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Random.h"
+
 namespace sh {
 
 namespace {
@@ -87,6 +90,47 @@ std::string usageText() {
          "       hunt [--autoplay] --screenshot FILE --frames N\n"
          "The game opens a window where there is a display; without one it plays the first\n"
          "levels headless and prints their results.\n";
+}
+
+std::string helpText(const Options& opt) {
+  std::string dir, source;
+  if (!opt.dataDir.empty()) {
+    dir = opt.dataDir;
+    source = "--data-dir";
+  } else {
+    Prefs::DataDirChoice choice = Prefs::ChooseDefaultDataDir();
+    dir = choice.dir;
+    source = choice.source;
+  }
+  const std::string levels = std::to_string(Options::kDefaultLevels);
+  return usageText() +
+         "\n"
+         "options:\n"
+         "  --data-dir DIR      the data folder: progress and settings (settings.json) and the log\n"
+         "  --seed S            seed of the game's random draws, 0 to 4294967295 (default " +
+         std::to_string(Random::kDefaultSeed) +
+         ")\n"
+         "  --console [SCRIPT]  run console commands from SCRIPT (standard input when absent or -)\n"
+         "  --autoplay          a bot plays from the title through the menus into the levels\n"
+         "  --headless          no window: the bot plays\n"
+         "  --levels N          levels the bot plays, 1 to 10 (default " +
+         levels +
+         ")\n"
+         "  --screenshot FILE   write a PNG of frame N (--frames N) and quit\n"
+         "  --window-size WxH   window size in pixels (default 1280x720)\n"
+         "  --help, -h          this text\n"
+         "\n"
+         "data folder: " +
+         dir + " (from " + source +
+         ")\n"
+         "  chosen by --data-dir DIR, else $SAVANNA_HUNT_DATA, else $XDG_DATA_HOME/savanna-hunt,\n"
+         "  else ~/.local/share/savanna-hunt. The console reads and writes its settings there too.\n"
+         "  The bot starts from a fresh store of its own unless --data-dir names one.\n"
+         "log: " +
+         dir +
+         "/hunt.log\n"
+         "  the window and the bot append to it; the headless game without --autoplay prints its\n"
+         "  log to standard output instead, and the console shows it with its log command.\n";
 }
 
 }  // namespace sh

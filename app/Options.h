@@ -14,7 +14,8 @@ struct Options {
   std::string dataDir;  // settings folder
   std::optional<std::uint32_t> seed;
   bool headless = false;
-  int levels = 4;       // autoplay: how many levels to play
+  static constexpr int kDefaultLevels = 4;
+  int levels = kDefaultLevels;  // autoplay: how many levels to play
   std::string screenshot;
   int frames = 0;
   int width = 1280, height = 720;  // window size
@@ -23,6 +24,9 @@ struct Options {
 
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 std::string usageText();
+// The usage, every option with its default, the data folder these options lead to and how it was
+// chosen, and where the log goes.
+std::string helpText(const Options& opt);
 // The window where one can be opened, else the headless autoplay; returns the exit status.
 int runGame(const Options& opt);
 

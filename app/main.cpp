@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (opt.help) {
-    std::cout << sh::usageText();
+    std::cout << sh::helpText(opt);
     return 0;
   }
   if (opt.seed) sh::Random::Seed(*opt.seed);

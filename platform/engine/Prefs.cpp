@@ -243,11 +243,13 @@ bool Prefs::Save() {
   return true;
 }
 
-std::string Prefs::DefaultDataDir() {
-  if (const char* d = std::getenv("SAVANNA_HUNT_DATA"); d && *d) return d;
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/savanna-hunt";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/savanna-hunt";
-  return ".savanna-hunt";
+Prefs::DataDirChoice Prefs::ChooseDefaultDataDir() {
+  if (const char* d = std::getenv("SAVANNA_HUNT_DATA"); d && *d) return {d, "SAVANNA_HUNT_DATA"};
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return {std::string(x) + "/savanna-hunt", "XDG_DATA_HOME"};
+  if (const char* h = std::getenv("HOME"); h && *h) return {std::string(h) + "/.local/share/savanna-hunt", "HOME"};
+  return {".savanna-hunt", "no HOME"};
 }
+
+std::string Prefs::DefaultDataDir() { return ChooseDefaultDataDir().dir; }
 
 }  // namespace sh

@@ -32,8 +32,13 @@ class Prefs {
   static bool Save();
 
   // The data folder: SAVANNA_HUNT_DATA, else $XDG_DATA_HOME/savanna-hunt, else
-  // ~/.local/share/savanna-hunt.
+  // ~/.local/share/savanna-hunt (else .savanna-hunt in the working folder, with no HOME).
   static std::string DefaultDataDir();
+  // The same folder and what chose it ("SAVANNA_HUNT_DATA", "XDG_DATA_HOME", "HOME", "no HOME").
+  struct DataDirChoice {
+    std::string dir, source;
+  };
+  static DataDirChoice ChooseDefaultDataDir();
 };
 
 }  // namespace sh

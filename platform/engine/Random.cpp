@@ -5,7 +5,7 @@
 namespace sh {
 namespace {
 std::mt19937& gen() {
-  static std::mt19937 g(12345u);
+  static std::mt19937 g(Random::kDefaultSeed);
   return g;
 }
 }  // namespace

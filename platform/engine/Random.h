@@ -8,6 +8,7 @@ namespace sh {
 
 class Random {
  public:
+  static constexpr std::uint32_t kDefaultSeed = 12345u;  // the draws of a run not given a seed
   static void Seed(std::uint32_t seed);
   static float value();                    // [0, 1]
   static float Range(float min, float max);  // inclusive
