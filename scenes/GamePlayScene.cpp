@@ -19,6 +19,7 @@
 #include "platform/engine/animation/Animation.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/physics/Collider.h"
+#include "platform/engine/render/Light.h"
 #include "platform/engine/render/RenderSettings.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/ui/Canvas.h"
@@ -256,13 +257,34 @@ void buildLevel(int index, const LevelContent& content, GameManager& manager) {
   }
 }
 
-// A warm afternoon: golden light and a thin dusty haze that hides the plain's far edge.
+// A warm afternoon: a low golden sun behind the hunter's left shoulder, a deep blue sky paling
+// to a dusty horizon with hills far off, and a haze of the horizon's colour that hides the
+// plain's far edge.
 void savannaLight() {
+  const Color horizon{0.87f, 0.82f, 0.70f, 1};
   RenderSettings::fog = true;
   RenderSettings::fogMode = FogMode::ExponentialSquared;
-  RenderSettings::fogColor = Color{0.86f, 0.8f, 0.66f, 1};
-  RenderSettings::fogDensity = 0.006f;
-  RenderSettings::ambientLight = Color{1.0f, 0.93f, 0.78f, 1};
+  RenderSettings::fogColor = horizon;
+  RenderSettings::fogDensity = 0.0055f;
+  RenderSettings::ambientLight = Color{0.6f, 0.6f, 0.6f, 1};
+  RenderSettings::ambientMode = AmbientMode::Hemisphere;
+  RenderSettings::ambientSkyColor = Color{0.56f, 0.63f, 0.74f, 1};
+  RenderSettings::ambientGroundColor = Color{0.44f, 0.38f, 0.29f, 1};
+  Sky& sky = RenderSettings::sky;
+  sky.enabled = true;
+  sky.zenith = Color{0.30f, 0.52f, 0.84f, 1};
+  sky.horizon = horizon;
+  sky.hills = Color{0.55f, 0.56f, 0.56f, 1};
+  sky.hillHeight = 2.2f;
+  sky.hillSeed = 7;
+  sky.sunSize = 2.0f;
+
+  GameObject& sun = GameObject::Create("Sun");
+  sun.transform().setRotation(lookRotation(-glm::normalize(Vec3(-0.55f, 0.62f, -0.5f))));
+  Light& light = sun.AddComponent<Light>();
+  light.color = Color{1.0f, 0.93f, 0.8f, 1};
+  light.intensity = 1.15f;
+  light.shadowStrength = 0.8f;
 }
 
 }  // namespace

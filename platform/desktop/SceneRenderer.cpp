@@ -5,31 +5,57 @@
 #include <cstdint>
 #include <functional>
 
+#include <glm/gtc/noise.hpp>
+
 #include "platform/desktop/GL.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Gizmos.h"
+#include "platform/engine/render/Light.h"
 #include "platform/engine/render/RenderSettings.h"
 
 namespace sh::desktop {
 namespace {
 
+// Attribute slots: the mesh's vertex (0-3) and one instance (4-12).
 const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec3 iNormal0;
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
+layout(location = 11) in vec4 iColor;
+layout(location = 12) in vec4 iUv;
 uniform mat4 uViewProj;
-uniform mat3 uNormal;
-uniform vec2 uUvScale;
+uniform mat4 uShadowViewProj;
+uniform int uSurface;  // 0 lit, 1 water, 2 foliage
+uniform float uTime;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadow;
 void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
+  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
+  if (uSurface == 2) {
+    float sway = aUv.y * aUv.y;
+    world.x += sin(uTime * 1.7 + world.x * 0.35 + world.z * 0.21) * 0.09 * sway;
+    world.z += cos(uTime * 1.3 + world.z * 0.29 - world.x * 0.13) * 0.06 * sway;
+  }
   vWorld = world.xyz;
-  vNormal = uNormal * aNormal;
-  vUv = aUv * uUvScale;
+  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+  vUv = aUv * iUv.xy + iUv.zw;
+  vec4 c = aColor * iColor;
+  vColor = vec4(pow(max(c.rgb, vec3(0.0)), vec3(2.2)), c.a);  // colours are given in sRGB
+  vShadow = uShadowViewProj * world;
   gl_Position = uViewProj * world;
 })";
 
@@ -37,13 +63,23 @@ const char* kFragmentShader = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColor;
+in vec4 vColor;
+in vec4 vShadow;
 uniform sampler2D uTex;
 uniform int uTextured;
-uniform vec2 uTexOffset;
-uniform vec2 uTexScale;
-uniform vec3 uSunDir;
-uniform vec3 uAmbient;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadows;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform float uShadowFade;  // distance from the eye where shadows have faded out
+uniform int uSurface;
+uniform float uTime;
+uniform vec3 uSunDir;  // towards the sun
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
 uniform vec3 uEye;
 uniform int uFogMode;  // -1 none, 0 linear, 1 exponential, 2 exponential squared
 uniform vec3 uFogColor;
@@ -51,13 +87,54 @@ uniform float uFogDensity;
 uniform float uFogStart;
 uniform float uFogEnd;
 out vec4 fragColor;
+
+float sunlit() {
+  if (uShadows == 0) return 1.0;
+  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float lit = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * 1.5 * uShadowTexel;
+    lit += texture(uShadowMap, vec3(p.xy + o, p.z));
+  }
+  float fade = clamp((length(vWorld - uEye) - uShadowFade * 0.8) / (uShadowFade * 0.2), 0.0, 1.0);
+  return mix(lit * 0.25, 1.0, fade);
+}
+
+vec3 ripples(vec2 p, float t) {
+  float dx = 0.05 * sin(p.x * 0.9 + t * 1.3) + 0.035 * sin(p.x * 2.3 - p.y * 1.7 + t * 2.1) +
+             0.02 * sin(p.x * 5.1 + p.y * 4.3 + t * 3.2);
+  float dz = 0.05 * cos(p.y * 1.1 - t * 1.1) + 0.035 * sin(p.y * 2.7 + p.x * 1.3 + t * 1.7) +
+             0.02 * cos(p.y * 6.1 - p.x * 3.7 + t * 2.9);
+  return normalize(vec3(dx, 1.0, dz));
+}
+
 void main() {
   vec3 n = normalize(vNormal);
-  float sun = max(dot(n, uSunDir), 0.0);
-  vec3 light = uAmbient + vec3(0.25 * (0.5 + 0.5 * n.y)) + vec3(0.7 * sun);
-  vec4 c = uColor;
-  if (uTextured != 0) c *= texture(uTex, vUv * uTexScale + uTexOffset);
-  vec3 rgb = c.rgb * min(light, vec3(1.2));
+  if (uSurface == 2 && !gl_FrontFacing) n = -n;
+  vec4 base = vColor;
+  if (uTextured != 0) base *= texture(uTex, vUv);
+  float shade = sunlit();
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, 0.5 + 0.5 * n.y);
+  vec3 rgb;
+  float alpha = base.a;
+  if (uSurface == 1) {
+    vec3 w = ripples(vWorld.xz, uTime);
+    vec3 v = normalize(uEye - vWorld);
+    float facing = max(dot(w, v), 0.0);
+    float fresnel = 0.04 + 0.96 * pow(1.0 - facing, 5.0);
+    vec3 r = reflect(-v, w);
+    vec3 sky = mix(uSkyHorizon, uSkyZenith, clamp(r.y * 1.5, 0.0, 1.0));
+    vec3 body = base.rgb * (ambient + uSunColor * 0.6 * max(dot(w, uSunDir), 0.0));
+    float glint = pow(max(dot(r, uSunDir), 0.0), 120.0) * 4.0 * shade;
+    rgb = mix(body, sky, fresnel) + uSunColor * glint;
+    alpha = mix(base.a, 1.0, fresnel);
+  } else {
+    float sun = max(dot(n, uSunDir), 0.0);
+    if (uSurface == 2) sun = sun * 0.7 + 0.3 * max(uSunDir.y, 0.0);  // light through the blades
+    vec3 light = ambient + uSunColor * sun * mix(1.0 - uShadowStrength, 1.0, shade);
+    rgb = base.rgb * light;
+  }
   if (uFogMode >= 0) {
     float d = length(vWorld - uEye);
     float f;
@@ -66,7 +143,65 @@ void main() {
     else f = exp(-(uFogDensity * d) * (uFogDensity * d));
     rgb = mix(uFogColor, rgb, f);
   }
-  fragColor = vec4(rgb, c.a);
+  fragColor = vec4(pow(max(rgb, vec3(0.0)), vec3(1.0 / 2.2)), alpha);
+})";
+
+// Shadow casters into the sun's depth map.
+const char* kDepthVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0); })";
+
+const char* kDepthFragmentShader = R"(#version 330 core
+void main() {})";
+
+// The sky behind everything: one triangle over the screen at the far plane; each pixel's view
+// ray picks the gradient, the sun disc and the hills on the horizon.
+const char* kSkyVertexShader = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+})";
+
+const char* kSkyFragmentShader = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInverseViewProj;
+uniform vec3 uEye;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uHills;
+uniform float uHillHeight;  // radians
+uniform vec4 uHillPhase;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunCos;
+uniform vec3 uFogColor;
+uniform float uFogAmount;
+out vec4 fragColor;
+void main() {
+  vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 ray = normalize(far.xyz / far.w - uEye);
+  float up = ray.y;
+  vec3 rgb = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.4));
+  float toSun = dot(ray, uSunDir);
+  rgb += uSunColor * 0.35 * pow(max(toSun, 0.0), 12.0);  // glow round the sun
+  if (toSun > uSunCos) rgb = mix(rgb, uSunColor * 3.0, smoothstep(uSunCos, mix(uSunCos, 1.0, 0.3), toSun));
+  if (uHillHeight > 0.0) {
+    float a = atan(ray.z, ray.x);
+    float h = uHillHeight * (0.55 + 0.22 * sin(3.0 * a + uHillPhase.x) + 0.13 * sin(7.0 * a + uHillPhase.y) +
+                             0.07 * sin(17.0 * a + uHillPhase.z) + 0.03 * sin(41.0 * a + uHillPhase.w));
+    float e = asin(clamp(up, -1.0, 1.0));
+    if (e < h) rgb = mix(uHills, uHorizon, clamp(0.25 + e / max(h, 1e-4) * 0.35, 0.0, 0.6));
+  }
+  if (up < 0.0) rgb = mix(rgb, uHorizon, clamp(-up * 4.0, 0.0, 1.0));
+  rgb = mix(rgb, uFogColor, uFogAmount);
+  fragColor = vec4(pow(max(rgb, vec3(0.0)), vec3(1.0 / 2.2)), 1.0);
 })";
 
 const char* kLineVertexShader = R"(#version 330 core
@@ -130,11 +265,12 @@ unsigned link(const char* vs, const char* fs, std::string& reason) {
 // Triangles wind so that (b - a) x (c - a) points out of the surface, which a left-handed view
 // sees as clockwise on screen.
 struct Geometry {
-  std::vector<float> data;  // position, normal, uv
+  static constexpr int kFloats = 12;  // position, normal, uv, colour
+  std::vector<float> data;
   std::vector<unsigned> indices;
-  unsigned add(Vec3 p, Vec3 n, Vec2 uv) {
-    data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
-    return static_cast<unsigned>(data.size() / 8 - 1);
+  unsigned add(Vec3 p, Vec3 n, Vec2 uv, Color c = Color::white()) {
+    data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+    return static_cast<unsigned>(data.size() / kFloats - 1);
   }
   void quad(unsigned a, unsigned b, unsigned c, unsigned d) { indices.insert(indices.end(), {a, b, c, a, c, d}); }
 };
@@ -159,7 +295,7 @@ Geometry boxGeometry() {
 
 // A surface of revolution around y: profile(t) gives (radius, height, normal) for t in 0..1.
 void lathe(Geometry& g, int rings, int segments, const std::function<void(float, float&, float&, Vec2&)>& profile) {
-  unsigned first = static_cast<unsigned>(g.data.size() / 8);
+  unsigned first = static_cast<unsigned>(g.data.size() / Geometry::kFloats);
   for (int i = 0; i <= rings; ++i) {
     float t = static_cast<float>(i) / static_cast<float>(rings);
     float r, y;
@@ -244,42 +380,109 @@ Geometry planeGeometry() {
 
 bool contains(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
 
-// A small picture for a texture name: keywords pick a tint and a pattern, anything else a soft
-// checker, so that moving texture offsets and scales show on screen.
+// A small tiling picture for a texture name, a multiplier around 1 on the material colour:
+// keywords pick a tint and a pattern, anything else a soft checker, so that moving texture
+// offsets and scales show on screen. Noise is GLM's periodic Perlin noise, so the edges meet.
 std::vector<std::uint8_t> texturePixels(const std::string& rawName, int size) {
   std::string name = rawName;
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   Vec3 tint{1, 1, 1};
-  enum { Checker, Noise, Waves, Stripes } pattern = Checker;
-  if (contains(name, "water") || contains(name, "river") || contains(name, "lake")) tint = {0.55f, 0.75f, 1.0f}, pattern = Waves;
+  enum { Checker, Noise, Waves, Stripes, Detail } pattern = Checker;
+  if (contains(name, "detail")) pattern = Detail;
+  else if (contains(name, "water") || contains(name, "river") || contains(name, "lake")) tint = {0.55f, 0.75f, 1.0f}, pattern = Waves;
   else if (contains(name, "grass") || contains(name, "ground") || contains(name, "terrain")) tint = {0.75f, 0.95f, 0.6f}, pattern = Noise;
   else if (contains(name, "sand") || contains(name, "dirt") || contains(name, "savanna")) tint = {1.0f, 0.9f, 0.7f}, pattern = Noise;
   else if (contains(name, "wood") || contains(name, "bark") || contains(name, "tree")) tint = {0.85f, 0.7f, 0.55f}, pattern = Stripes;
   else if (contains(name, "rock") || contains(name, "stone")) tint = {0.85f, 0.85f, 0.85f}, pattern = Noise;
   std::uint32_t seed = 2166136261u;
   for (char c : name) seed = (seed ^ static_cast<unsigned char>(c)) * 16777619u;
+  Vec2 shift(static_cast<float>(seed % 97u), static_cast<float>((seed / 97u) % 89u));
+  // Sum of octaves of periodic noise: `cells` noise cells across the picture at the first.
+  auto fbm = [&](Vec2 uv, float cells, int octaves) {
+    float sum = 0, amplitude = 0.5f;
+    for (int o = 0; o < octaves; ++o, cells *= 2, amplitude *= 0.5f)
+      sum += amplitude * glm::perlin(uv * cells + shift, Vec2(cells));
+    return sum;  // about -0.5..0.5
+  };
   std::vector<std::uint8_t> px(static_cast<size_t>(size) * size * 4);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      std::uint32_t h = seed ^ (static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(y) * 19349663u);
-      h = (h ^ (h >> 13)) * 1274126177u;
-      float noise = static_cast<float>(h & 0xFF) / 255.0f;
       float fx = static_cast<float>(x) / static_cast<float>(size), fy = static_cast<float>(y) / static_cast<float>(size);
-      float v = 1.0f;
+      Vec3 c(1.0f);
       switch (pattern) {
-        case Checker: v = ((x / (size / 4) + y / (size / 4)) % 2) ? 1.0f : 0.8f; break;
-        case Noise: v = 0.8f + 0.2f * noise; break;
-        case Waves: v = 0.8f + 0.2f * std::sin((fx * 2.0f + std::sin(fy * 6.2831853f) * 0.15f) * 6.2831853f * 2.0f); break;
-        case Stripes: v = 0.8f + 0.15f * std::sin(fx * 6.2831853f * 6.0f) + 0.05f * noise; break;
+        case Checker: c = Vec3(((x / std::max(1, size / 4) + y / std::max(1, size / 4)) % 2) ? 1.0f : 0.8f); break;
+        case Noise: c = Vec3(0.9f + 0.4f * fbm({fx, fy}, 4, 4)); break;
+        case Waves: c = Vec3(0.8f + 0.2f * std::sin((fx * 2.0f + std::sin(fy * 6.2831853f) * 0.15f) * 6.2831853f * 2.0f)); break;
+        case Stripes: c = Vec3(0.8f + 0.15f * std::sin(fx * 6.2831853f * 6.0f) + 0.1f * fbm({fx, fy}, 8, 2)); break;
+        case Detail: {
+          // Ground detail: clumps of light and dark blades over soil grain.
+          float clumps = fbm({fx, fy}, 4, 3), grain = fbm({fx, fy}, 32, 2);
+          float v = 0.92f + 0.35f * clumps + 0.25f * grain;
+          c = Vec3(v * (1.0f + 0.12f * clumps), v, v * (1.0f - 0.1f * clumps));
+          break;
+        }
       }
       std::uint8_t* p = &px[(static_cast<size_t>(y) * size + x) * 4];
-      for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(std::clamp(v * tint[k], 0.0f, 1.0f) * 255.0f);
+      for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(std::clamp(c[k] * tint[k], 0.0f, 1.0f) * 255.0f);
       p[3] = 255;
     }
   return px;
 }
 
+}  // namespace
+
+namespace {
+
 int uniform(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
+
+float toLinear(float c) { return std::pow(std::max(c, 0.0f), 2.2f); }
+Vec3 linear(const Color& c) { return {toLinear(c.r), toLinear(c.g), toLinear(c.b)}; }
+void setVec3(unsigned program, const char* name, const Vec3& v) { glUniform3f(uniform(program, name), v.x, v.y, v.z); }
+
+// Where the sun shines from when the scene has no light of its own.
+const Vec3 kDefaultTowardsSun = glm::normalize(Vec3(0.35f, 0.85f, -0.4f));
+
+void fill(float* out, const Mat4& model, const Color& color, const Vec2& uvScale, const Vec2& uvOffset, float* normalOut,
+          float* colorOut, float* uvOut) {
+  std::copy(&model[0][0], &model[0][0] + 16, out);
+  glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+  if (!std::isfinite(normal[0][0]) || !std::isfinite(normal[1][1]) || !std::isfinite(normal[2][2]))
+    normal = glm::mat3(1.0f);  // a zero scale flattens the object
+  std::copy(&normal[0][0], &normal[0][0] + 9, normalOut);
+  colorOut[0] = color.r, colorOut[1] = color.g, colorOut[2] = color.b, colorOut[3] = color.a;
+  uvOut[0] = uvScale.x, uvOut[1] = uvScale.y, uvOut[2] = uvOffset.x, uvOut[3] = uvOffset.y;
+}
+
+bool finiteMatrix(const Mat4& m) {
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      if (!std::isfinite(m[c][r])) return false;
+  return true;
+}
+
+float maxScale(const Mat4& m) {
+  return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])), glm::dot(Vec3(m[2]), Vec3(m[2]))}));
+}
+
+Geometry geometryOf(const Mesh& mesh) {
+  Geometry g;
+  Mesh withNormals;
+  const Mesh* m = &mesh;
+  if (mesh.normals.size() != mesh.positions.size()) {
+    withNormals = mesh;
+    withNormals.computeNormals();
+    m = &withNormals;
+  }
+  g.data.reserve(m->positions.size() * Geometry::kFloats);
+  for (size_t i = 0; i < m->positions.size(); ++i)
+    g.add(m->positions[i], m->normals[i], i < m->uvs.size() ? m->uvs[i] : Vec2(0),
+          i < m->colors.size() ? m->colors[i] : Color::white());
+  g.indices.reserve(m->indices.size());
+  for (std::uint32_t i : m->indices)
+    if (i < m->positions.size()) g.indices.push_back(i);
+  g.indices.resize(g.indices.size() / 3 * 3);
+  return g;
+}
 
 }  // namespace
 
@@ -289,9 +492,38 @@ unsigned drawnLayers(const Camera& camera, bool isMain) {
   return mask;
 }
 
+Frustum::Frustum(const Mat4& m) {
+  Vec4 row[4];
+  for (int i = 0; i < 4; ++i) row[i] = Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
+  Vec4 p[6] = {row[3] + row[0], row[3] - row[0], row[3] + row[1], row[3] - row[1], row[3] + row[2], row[3] - row[2]};
+  for (int i = 0; i < 6; ++i) {
+    float l = glm::length(Vec3(p[i]));
+    planes[i] = l > 0 ? p[i] / l : Vec4(0, 0, 0, 1);
+  }
+}
 
-SceneRenderer::Mesh SceneRenderer::upload(const Geometry& g) {
-  Mesh m;
+bool Frustum::holdsSphere(const Vec3& c, float r) const {
+  for (const Vec4& p : planes)
+    if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+  return true;
+}
+
+void SceneRenderer::attachInstanceAttributes(unsigned instanceBuffer) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+  const GLsizei stride = sizeof(Instance);
+  auto attribute = [&](unsigned slot, int size, size_t offset) {
+    glEnableVertexAttribArray(slot);
+    glVertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    glVertexAttribDivisor(slot, 1);
+  };
+  for (unsigned i = 0; i < 4; ++i) attribute(4 + i, 4, offsetof(Instance, model) + i * 4 * sizeof(float));
+  for (unsigned i = 0; i < 3; ++i) attribute(8 + i, 3, offsetof(Instance, normal) + i * 3 * sizeof(float));
+  attribute(11, 4, offsetof(Instance, color));
+  attribute(12, 4, offsetof(Instance, uv));
+}
+
+SceneRenderer::GpuMesh SceneRenderer::upload(const Geometry& g) {
+  GpuMesh m;
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);
   glGenBuffers(1, &m.vbo);
@@ -300,29 +532,46 @@ SceneRenderer::Mesh SceneRenderer::upload(const Geometry& g) {
   glGenBuffers(1, &m.ebo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(unsigned)), g.indices.data(), GL_STATIC_DRAW);
-  const GLsizei stride = 8 * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  const GLsizei stride = Geometry::kFloats * sizeof(float);
+  const int sizes[4] = {3, 3, 2, 4};
+  size_t offset = 0;
+  for (unsigned slot = 0; slot < 4; ++slot) {
+    glEnableVertexAttribArray(slot);
+    glVertexAttribPointer(slot, sizes[slot], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
+    offset += static_cast<size_t>(sizes[slot]);
+  }
+  attachInstanceAttributes(instanceVbo_);
   glBindVertexArray(0);
   m.indexCount = static_cast<int>(g.indices.size());
+  Vec3 lo(INFINITY), hi(-INFINITY);
+  for (size_t i = 0; i + 2 < g.data.size(); i += Geometry::kFloats) {
+    Vec3 p(g.data[i], g.data[i + 1], g.data[i + 2]);
+    lo = glm::min(lo, p), hi = glm::max(hi, p);
+  }
+  if (lo.x <= hi.x) {
+    m.centre = (lo + hi) * 0.5f;
+    m.radius = glm::length(hi - lo) * 0.5f;
+  }
   return m;
 }
 
 bool SceneRenderer::init(std::string& reason) {
   program_ = link(kVertexShader, kFragmentShader, reason);
   if (!program_) return false;
+  depthProgram_ = link(kDepthVertexShader, kDepthFragmentShader, reason);
+  if (!depthProgram_) return false;
+  skyProgram_ = link(kSkyVertexShader, kSkyFragmentShader, reason);
+  if (!skyProgram_) return false;
   lineProgram_ = link(kLineVertexShader, kLineFragmentShader, reason);
   if (!lineProgram_) return false;
+  glGenBuffers(1, &instanceVbo_);
   meshes_[MeshKind::Box] = upload(boxGeometry());
   meshes_[MeshKind::Sphere] = upload(sphereGeometry(0.5f));
   meshes_[MeshKind::Cylinder] = upload(cylinderGeometry());
   meshes_[MeshKind::Plane] = upload(planeGeometry());
   meshes_[MeshKind::Ground] = meshes_[MeshKind::Plane];
 
+  glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(1, &lineVao_);
   glBindVertexArray(lineVao_);
   glGenBuffers(1, &lineVbo_);
@@ -332,32 +581,49 @@ bool SceneRenderer::init(std::string& reason) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
   glBindVertexArray(0);
+  GLint samples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &samples);
+  maxSamples_ = samples;
   ready_ = true;
   return true;
 }
 
+namespace {
+void dropMesh(unsigned& vao, unsigned& vbo, unsigned& ebo) {
+  glDeleteBuffers(1, &vbo);
+  glDeleteBuffers(1, &ebo);
+  glDeleteVertexArrays(1, &vao);
+  vao = vbo = ebo = 0;
+}
+}  // namespace
+
 void SceneRenderer::shutdown() {
   if (!ready_) return;
-  auto drop = [](Mesh& m) {
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ebo);
-    glDeleteVertexArrays(1, &m.vao);
-  };
   meshes_.erase(MeshKind::Ground);  // shares the plane's buffers
-  for (auto& [kind, m] : meshes_) drop(m);
-  for (auto& [key, m] : capsules_) drop(m);
+  for (auto& [kind, m] : meshes_) dropMesh(m.vao, m.vbo, m.ebo);
+  for (auto& [key, m] : capsules_) dropMesh(m.vao, m.vbo, m.ebo);
+  for (auto& [key, c] : custom_) dropMesh(c.gpu.vao, c.gpu.vbo, c.gpu.ebo);
+  for (auto& [key, s] : instanceSets_) {
+    dropMesh(s.gpu.vao, s.gpu.vbo, s.gpu.ebo);
+    glDeleteBuffers(1, &s.instanceVbo);
+  }
   for (auto& [name, t] : textures_) glDeleteTextures(1, &t);
   meshes_.clear();
   capsules_.clear();
+  custom_.clear();
+  instanceSets_.clear();
   textures_.clear();
+  makeSceneTarget(0, 0, 0);
+  makeShadowMap(0);
   glDeleteBuffers(1, &lineVbo_);
+  glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &lineVao_);
-  glDeleteProgram(program_);
-  glDeleteProgram(lineProgram_);
+  glDeleteVertexArrays(1, &skyVao_);
+  for (unsigned p : {program_, depthProgram_, skyProgram_, lineProgram_}) glDeleteProgram(p);
   ready_ = false;
 }
 
-const SceneRenderer::Mesh& SceneRenderer::capsule(float radius, float height) {
+const SceneRenderer::GpuMesh& SceneRenderer::capsule(float radius, float height) {
   std::pair<int, int> key{static_cast<int>(std::lround(radius * 100)), static_cast<int>(std::lround(height * 100))};
   auto it = capsules_.find(key);
   if (it == capsules_.end())
@@ -365,15 +631,93 @@ const SceneRenderer::Mesh& SceneRenderer::capsule(float radius, float height) {
   return it->second;
 }
 
+const SceneRenderer::GpuMesh* SceneRenderer::customMesh(const MeshPtr& mesh) {
+  if (!mesh || mesh->empty()) return nullptr;
+  auto it = custom_.find(mesh.get());
+  if (it != custom_.end() && it->second.source.lock() == mesh) return &it->second.gpu;
+  if (it != custom_.end()) {  // a new mesh where a released one lived
+    dropMesh(it->second.gpu.vao, it->second.gpu.vbo, it->second.gpu.ebo);
+    custom_.erase(it);
+  }
+  CustomMesh entry{mesh, upload(geometryOf(*mesh))};
+  return &custom_.emplace(mesh.get(), entry).first->second.gpu;
+}
+
+SceneRenderer::InstanceSet* SceneRenderer::instanceSet(const InstancedRenderer& r) {
+  auto it = instanceSets_.find(&r);
+  if (it != instanceSets_.end() && it->second.owner.get() == &r) return it->second.count > 0 ? &it->second : nullptr;
+  if (it != instanceSets_.end()) {
+    dropMesh(it->second.gpu.vao, it->second.gpu.vbo, it->second.gpu.ebo);
+    glDeleteBuffers(1, &it->second.instanceVbo);
+    instanceSets_.erase(it);
+  }
+  InstanceSet set;
+  set.owner = const_cast<InstancedRenderer*>(&r);
+  const MeshPtr& mesh = r.mesh.get();
+  const std::vector<MeshInstance>& placements = r.instances();
+  if (mesh && !mesh->empty() && !placements.empty()) {
+    // The placements are taken in world space once: instanced batches are for what stays put.
+    Mat4 toWorld = r.transform().localToWorldMatrix();
+    const Color& base = r.material.color;
+    std::vector<Instance> data;
+    data.reserve(placements.size());
+    Vec3 lo(INFINITY), hi(-INFINITY);
+    for (const MeshInstance& p : placements) {
+      Mat4 model = toWorld * p.placement;
+      if (!finiteMatrix(model)) continue;
+      Instance in;
+      fill(in.model, model, {base.r * p.tint.r, base.g * p.tint.g, base.b * p.tint.b, base.a * p.tint.a}, {1, 1}, {0, 0},
+           in.normal, in.color, in.uv);
+      data.push_back(in);
+      Vec3 at(model[3]);
+      lo = glm::min(lo, at), hi = glm::max(hi, at);
+    }
+    if (!data.empty()) {
+      glGenBuffers(1, &set.instanceVbo);
+      glBindBuffer(GL_ARRAY_BUFFER, set.instanceVbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Instance)), data.data(), GL_STATIC_DRAW);
+      set.gpu = upload(geometryOf(*mesh));
+      glBindVertexArray(set.gpu.vao);
+      attachInstanceAttributes(set.instanceVbo);
+      glBindVertexArray(0);
+      set.count = static_cast<int>(data.size());
+      set.centre = (lo + hi) * 0.5f;
+      set.radius = glm::length(hi - lo) * 0.5f + set.gpu.radius + glm::length(set.gpu.centre);
+    }
+  }
+  auto& stored = instanceSets_[&r] = set;
+  return stored.count > 0 ? &stored : nullptr;
+}
+
+void SceneRenderer::collectGarbage() {
+  for (auto it = custom_.begin(); it != custom_.end();) {
+    if (it->second.source.expired()) {
+      dropMesh(it->second.gpu.vao, it->second.gpu.vbo, it->second.gpu.ebo);
+      it = custom_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = instanceSets_.begin(); it != instanceSets_.end();) {
+    if (!it->second.owner) {
+      dropMesh(it->second.gpu.vao, it->second.gpu.vbo, it->second.gpu.ebo);
+      glDeleteBuffers(1, &it->second.instanceVbo);
+      it = instanceSets_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 unsigned SceneRenderer::texture(const std::string& name) {
   auto it = textures_.find(name);
   if (it != textures_.end()) return it->second;
-  constexpr int kSize = 64;
-  std::vector<std::uint8_t> px = texturePixels(name, kSize);
+  const int size = name.find("detail") != std::string::npos ? 256 : 64;
+  std::vector<std::uint8_t> px = texturePixels(name, size);
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -383,23 +727,196 @@ unsigned SceneRenderer::texture(const std::string& name) {
   return t;
 }
 
+bool SceneRenderer::makeSceneTarget(int width, int height, int samples) {
+  if (width == sceneWidth_ && height == sceneHeight_ && samples == sceneSamples_ && (sceneFbo_ || samples == 0)) return true;
+  if (sceneFbo_) {
+    glDeleteFramebuffers(1, &sceneFbo_);
+    glDeleteRenderbuffers(1, &sceneColor_);
+    glDeleteRenderbuffers(1, &sceneDepth_);
+    sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+  }
+  sceneWidth_ = width, sceneHeight_ = height, sceneSamples_ = samples;
+  if (samples <= 0 || width <= 0 || height <= 0) return true;
+  glGenFramebuffers(1, &sceneFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glGenRenderbuffers(1, &sceneColor_);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+  glGenRenderbuffers(1, &sceneDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) makeSceneTarget(width, height, 0);
+  return complete;
+}
+
+bool SceneRenderer::makeShadowMap(int size) {
+  if (size == shadowSize_) return true;
+  if (shadowFbo_) {
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
+  }
+  shadowSize_ = 0;
+  if (size <= 0) return true;
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  if (size > maxSize) return false;
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    makeShadowMap(0);
+    return false;
+  }
+  shadowSize_ = size;
+  return true;
+}
+
+// Takes the quality level's costly settings at once; a level whose shadow map or multisampling
+// this context cannot give drops to the level below, said once per level.
+void SceneRenderer::applyQuality() {
+  int level = QualitySettings::GetQualityLevel();
+  if (level == appliedLevel_) return;
+  const QualityLevel& q = QualitySettings::current();
+  std::string missing;
+  if (q.antiAliasing > maxSamples_) {
+    missing = std::to_string(q.antiAliasing) + "x multisampling";
+  } else if (!makeShadowMap(q.shadows ? q.shadowResolution : 0)) {
+    missing = "a shadow map of " + std::to_string(q.shadowResolution) + " texels";
+  }
+  if (!missing.empty() && level > 0) {
+    const std::string& lower = QualitySettings::levels()[static_cast<size_t>(level - 1)].name;
+    if (reported_.insert(q.name).second)
+      Log::Write("quality level " + q.name + " needs " + missing + ", which this display lacks: using " + lower);
+    QualitySettings::SetQualityLevel(level - 1, true);
+    applyQuality();
+    return;
+  }
+  appliedLevel_ = level;
+}
+
+const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const MeshRenderer& r, Mat4& shape, Vec2& uvScale) {
+  Vec3 s = r.size;
+  if (!isFinite(s)) return nullptr;
+  shape = Mat4(1.0f);
+  uvScale = {1, 1};
+  switch (r.mesh) {
+    case MeshKind::Box: shape = glm::scale(Mat4(1.0f), s); break;
+    case MeshKind::Sphere: shape = glm::scale(Mat4(1.0f), Vec3(s.x)); break;
+    case MeshKind::Cylinder: shape = glm::scale(Mat4(1.0f), Vec3(s.x, s.y, s.x)); break;
+    case MeshKind::Capsule: return &capsule(std::fabs(s.x) * 0.5f, std::fabs(s.y));
+    case MeshKind::Plane: shape = glm::scale(Mat4(1.0f), Vec3(s.x, 1, s.z)); break;
+    case MeshKind::Ground:
+      // The ground repeats its picture every few metres instead of stretching it.
+      shape = glm::scale(Mat4(1.0f), Vec3(s.x, 1, s.z));
+      uvScale = {std::max(1.0f, std::fabs(s.x) / 8.0f), std::max(1.0f, std::fabs(s.z) / 8.0f)};
+      break;
+    case MeshKind::Custom: shape = glm::scale(Mat4(1.0f), s); return customMesh(r.customMesh.get());
+  }
+  return &meshes_.at(r.mesh);
+}
+
+bool SceneRenderer::instanceOf(const MeshRenderer& r, Instance& out, BatchKey& key, Vec3& centre, float& radius) {
+  Mat4 shape;
+  Vec2 uvScale;
+  const GpuMesh* mesh = meshFor(r, shape, uvScale);
+  if (!mesh) return false;
+  Mat4 model = r.transform().localToWorldMatrix() * shape;
+  if (!finiteMatrix(model)) return false;
+  const Material& m = r.material;
+  bool textured = !m.mainTexture.empty();
+  Vec2 scale = textured ? uvScale * m.GetTextureScale("_MainTex") : uvScale;
+  Vec2 offset = textured ? m.GetTextureOffset("_MainTex") : Vec2(0);
+  fill(out.model, model, m.color, scale, offset, out.normal, out.color, out.uv);
+  key = {mesh, textured ? texture(m.mainTexture) : 0u, m.surface};
+  centre = Vec3(model * Vec4(mesh->centre, 1));
+  radius = mesh->radius * maxScale(model);
+  return true;
+}
+
 void SceneRenderer::draw(int width, int height, bool gizmos) {
-  drawn_ = 0;
+  drawn_ = calls_ = 0;
+  if (ready_) {
+    applyQuality();
+    collectGarbage();
+  }
+  int samples = ready_ ? QualitySettings::current().antiAliasing : 0;
+  if (samples > 0 && !makeSceneTarget(width, height, samples)) {
+    if (reported_.insert("target").second)
+      Log::Write("multisampling is not available at " + std::to_string(samples) + " samples: drawing without");
+  } else if (samples <= 0) {
+    makeSceneTarget(0, 0, 0);
+  }
+  targetFbo_ = sceneFbo_;
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, width, height);
   glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
+  glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!ready_) return;
-  Camera* main = Camera::main();
-  for (Camera* c : Camera::allCameras()) {
-    if (!c->isActiveAndEnabled()) continue;
-    drawCamera(*c, c == main, width, height);
-    if (gizmos && c == main) drawGizmos(c->projectionMatrix() * c->worldToCameraMatrix());
+  if (ready_) {
+    Camera* main = Camera::main();
+    for (Camera* c : Camera::allCameras()) {
+      if (!c->isActiveAndEnabled()) continue;
+      drawCamera(*c, c == main, width, height);
+      if (gizmos && c == main) drawGizmos(c->projectionMatrix() * c->worldToCameraMatrix());
+    }
   }
   glDisable(GL_SCISSOR_TEST);
+  if (targetFbo_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glBindVertexArray(0);
   glUseProgram(0);
+}
+
+Mat4 SceneRenderer::fitShadow(const Mat4& projection, const Mat4& view, float nearPlane, float reach,
+                              const Vec3& towardsSun, Vec3& centre, float& radius) {
+  Mat4 p = projection;
+  p[2][2] = (reach + nearPlane) / (reach - nearPlane);
+  p[3][2] = -(2.0f * reach * nearPlane) / (reach - nearPlane);
+  Mat4 inverse = glm::inverse(p * view);
+  Vec3 corners[8];
+  centre = Vec3(0);
+  for (int i = 0; i < 8; ++i) {
+    Vec4 c = inverse * Vec4((i & 1) ? 1 : -1, (i & 2) ? 1 : -1, (i & 4) ? 1 : -1, 1);
+    corners[i] = Vec3(c) / c.w;
+    centre += corners[i] / 8.0f;
+  }
+  radius = 0;
+  for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+  // A radius in whole steps and a centre on whole texels keep the shadows' edges still while
+  // the view turns and moves.
+  radius = std::ceil(radius / 4.0f) * 4.0f;
+  Vec3 up = std::fabs(towardsSun.y) > 0.99f ? vec::forward : vec::up;
+  Mat4 lightView = glm::lookAtRH(Vec3(0), -towardsSun, up);
+  Vec3 c(lightView * Vec4(centre, 1));
+  float texel = 2.0f * radius / static_cast<float>(std::max(shadowSize_, 1));
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  Mat4 ortho = glm::orthoRH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - 150.0f, -c.z + radius);
+  return ortho * lightView;
 }
 
 void SceneRenderer::drawCamera(const Camera& camera, bool isMain, int width, int height) {
@@ -408,13 +925,78 @@ void SceneRenderer::drawCamera(const Camera& camera, bool isMain, int width, int
   int w = std::min(static_cast<int>(std::lround(r.width)), width - x);
   int h = std::min(static_cast<int>(std::lround(r.height)), height - y);
   if (w <= 0 || h <= 0) return;
-  glViewport(x, y, w, h);
-  glScissor(x, y, w, h);
-  glEnable(GL_SCISSOR_TEST);
+  auto bindView = [&] {
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+  };
+  bindView();
   const Color& bg = camera.backgroundColor;
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // The view reaches as far as the camera and the quality level allow.
+  const QualityLevel& q = QualitySettings::current();
+  float nearPlane = camera.nearClipPlane > 0 ? camera.nearClipPlane : 0.01f;
+  float farPlane = std::max(std::min(camera.farClipPlane, q.viewDistance), nearPlane + 1.0f);
+  Mat4 projection = camera.projectionMatrix();
+  projection[2][2] = (farPlane + nearPlane) / (farPlane - nearPlane);
+  projection[3][2] = -(2.0f * farPlane * nearPlane) / (farPlane - nearPlane);
+  Mat4 view = camera.worldToCameraMatrix();
+  Mat4 viewProjection = projection * view;
+  Frustum frustum(viewProjection);
+  Vec3 eye = camera.transform().position();
+
+  Light* sun = Light::sun();
+  Vec3 towardsSun = sun ? -sun->direction() : kDefaultTowardsSun;
+  bool shadows = isMain && sun && sun->shadows && q.shadows && shadowSize_ > 0;
+  float shadowReach = std::min(q.shadowDistance, farPlane);
+  Vec3 shadowCentre(0);
+  float shadowRadius = 0;
+  Mat4 shadowViewProj(1.0f);
+  if (shadows && shadowReach > nearPlane + 1.0f)
+    shadowViewProj = fitShadow(projection, view, nearPlane, shadowReach, towardsSun, shadowCentre, shadowRadius);
+  else
+    shadows = false;
+
+  unsigned mask = drawnLayers(camera, isMain);
+  std::map<BatchKey, std::vector<Instance>> batches;
+  std::map<const GpuMesh*, std::vector<Instance>> casters;
+  std::vector<Transparent> transparent;
+  std::vector<std::pair<const InstanceSet*, const InstancedRenderer*>> sets;
+  for (Renderer* renderer : camera.visibleRenderers()) {
+    if (!renderer->isActiveAndEnabled() || !((mask >> renderer->gameObject().layer()) & 1u)) continue;
+    if (auto* ir = dynamic_cast<InstancedRenderer*>(renderer)) {
+      InstanceSet* set = instanceSet(*ir);
+      if (!set || !ir->drawsSurface()) continue;
+      if (ir->drawDistance > 0 && glm::length(set->centre - eye) - set->radius > ir->drawDistance) continue;
+      if (!frustum.holdsSphere(set->centre, set->radius)) continue;
+      sets.emplace_back(set, ir);
+      ++drawn_;
+      continue;
+    }
+    auto* mr = dynamic_cast<MeshRenderer*>(renderer);
+    Instance in;
+    BatchKey key;
+    Vec3 centre;
+    float radius;
+    if (!mr || !instanceOf(*mr, in, key, centre, radius)) continue;
+    if (shadows && mr->castsShadows() && glm::length(centre - shadowCentre) < shadowRadius + radius)
+      casters[key.mesh].push_back(in);
+    if (!mr->drawsSurface() || !frustum.holdsSphere(centre, radius)) continue;
+    ++drawn_;
+    if (mr->material.color.a < 0.999f || mr->material.surface == Surface::Water)
+      transparent.push_back({key, in, glm::length(centre - eye)});
+    else
+      batches[key].push_back(in);
+  }
+
+  if (shadows) {
+    drawShadowPass(casters, shadowViewProj);
+    bindView();
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   // Surfaces are one-sided, as in the engines the scenes are written for: from inside a body
@@ -422,87 +1004,157 @@ void SceneRenderer::drawCamera(const Camera& camera, bool isMain, int width, int
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
-
-  Mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
-  Vec3 eye = camera.transform().position();
   glUseProgram(program_);
-  glUniformMatrix4fv(uniform(program_, "uViewProj"), 1, GL_FALSE, &viewProjection[0][0]);
-  Vec3 sun = glm::normalize(Vec3(0.35f, 0.85f, -0.4f));
-  glUniform3f(uniform(program_, "uSunDir"), sun.x, sun.y, sun.z);
-  const Color& amb = RenderSettings::ambientLight;
-  glUniform3f(uniform(program_, "uAmbient"), amb.r, amb.g, amb.b);
-  glUniform3f(uniform(program_, "uEye"), eye.x, eye.y, eye.z);
-  int fogMode = !RenderSettings::fog ? -1 : static_cast<int>(RenderSettings::fogMode);
-  glUniform1i(uniform(program_, "uFogMode"), fogMode);
-  const Color& fog = RenderSettings::fogColor;
-  glUniform3f(uniform(program_, "uFogColor"), fog.r, fog.g, fog.b);
-  glUniform1f(uniform(program_, "uFogDensity"), std::isfinite(RenderSettings::fogDensity) ? RenderSettings::fogDensity : 0.0f);
-  glUniform1f(uniform(program_, "uFogStart"), RenderSettings::fogStartDistance);
-  glUniform1f(uniform(program_, "uFogEnd"), RenderSettings::fogEndDistance);
-  glUniform1i(uniform(program_, "uTex"), 0);
-  glActiveTexture(GL_TEXTURE0);
-
-  unsigned mask = drawnLayers(camera, isMain);
-  std::vector<const MeshRenderer*> opaque, transparent;
-  for (Renderer* renderer : camera.visibleRenderers()) {
-    auto* mr = dynamic_cast<MeshRenderer*>(renderer);
-    if (!mr || !mr->isActiveAndEnabled() || !mr->drawsSurface()) continue;
-    if (!((mask >> mr->gameObject().layer()) & 1u)) continue;
-    (mr->material.color.a < 0.999f ? transparent : opaque).push_back(mr);
+  setSceneUniforms(viewProjection, shadowViewProj, eye, towardsSun, sun, shadows ? shadowReach : 0.0f, farPlane);
+  for (const auto& [key, list] : batches) drawBatch(key, list);
+  for (const auto& [set, owner] : sets) {
+    int count = set->count;
+    if (owner->thinsWithQuality)
+      count = static_cast<int>(std::ceil(static_cast<float>(count) * std::clamp(q.grassDensity, 0.0f, 1.0f)));
+    const Material& m = owner->material;
+    drawInstanceSet(*set, m.surface, m.mainTexture.empty() ? 0u : texture(m.mainTexture), count);
   }
-  for (const MeshRenderer* mr : opaque) drawRenderer(*mr);
+  if (isMain && RenderSettings::sky.enabled) {
+    drawSky(viewProjection, eye, towardsSun, sun);
+    glUseProgram(program_);
+  }
   // See-through surfaces last, farthest first, without writing depth.
-  std::sort(transparent.begin(), transparent.end(), [&](const MeshRenderer* a, const MeshRenderer* b) {
-    return distance(a->transform().position(), eye) > distance(b->transform().position(), eye);
-  });
+  std::sort(transparent.begin(), transparent.end(), [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const MeshRenderer* mr : transparent) drawRenderer(*mr);
+  for (const Transparent& t : transparent) drawBatch(t.key, {t.instance});
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
 }
 
-void SceneRenderer::drawRenderer(const MeshRenderer& r) {
-  Vec3 s = r.size;
-  if (!isFinite(s)) return;
-  const Mesh* mesh = nullptr;
-  Mat4 shape(1.0f);
-  Vec2 uvScale{1, 1};
-  switch (r.mesh) {
-    case MeshKind::Box: shape = glm::scale(Mat4(1.0f), s); break;
-    case MeshKind::Sphere: shape = glm::scale(Mat4(1.0f), Vec3(s.x)); break;
-    case MeshKind::Cylinder: shape = glm::scale(Mat4(1.0f), Vec3(s.x, s.y, s.x)); break;
-    case MeshKind::Capsule: mesh = &capsule(std::fabs(s.x) * 0.5f, std::fabs(s.y)); break;
-    case MeshKind::Plane: shape = glm::scale(Mat4(1.0f), Vec3(s.x, 1, s.z)); break;
-    case MeshKind::Ground:
-      // The ground repeats its picture every few metres instead of stretching it.
-      shape = glm::scale(Mat4(1.0f), Vec3(s.x, 1, s.z));
-      uvScale = {std::max(1.0f, std::fabs(s.x) / 8.0f), std::max(1.0f, std::fabs(s.z) / 8.0f)};
-      break;
+void SceneRenderer::drawShadowPass(const std::map<const GpuMesh*, std::vector<Instance>>& casters, const Mat4& lightViewProj) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(depthProgram_);
+  glUniformMatrix4fv(uniform(depthProgram_, "uViewProj"), 1, GL_FALSE, &lightViewProj[0][0]);
+  for (const auto& [mesh, list] : casters) {
+    glBindVertexArray(mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(), GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
+    ++calls_;
   }
-  if (!mesh) mesh = &meshes_.at(r.mesh);
-  Mat4 model = r.transform().localToWorldMatrix() * shape;
-  glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-  if (!std::isfinite(normal[0][0])) normal = glm::mat3(1.0f);  // a zero scale flattens the object
-  glUniformMatrix4fv(uniform(program_, "uModel"), 1, GL_FALSE, &model[0][0]);
-  glUniformMatrix3fv(uniform(program_, "uNormal"), 1, GL_FALSE, &normal[0][0]);
-  glUniform2f(uniform(program_, "uUvScale"), uvScale.x, uvScale.y);
-  const Material& m = r.material;
-  glUniform4f(uniform(program_, "uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-  bool textured = !m.mainTexture.empty();
-  glUniform1i(uniform(program_, "uTextured"), textured ? 1 : 0);
-  if (textured) {
-    glBindTexture(GL_TEXTURE_2D, texture(m.mainTexture));
-    Vec2 offset = m.GetTextureOffset("_MainTex"), scale = m.GetTextureScale("_MainTex");
-    glUniform2f(uniform(program_, "uTexOffset"), offset.x, offset.y);
-    glUniform2f(uniform(program_, "uTexScale"), scale.x, scale.y);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::setSceneUniforms(const Mat4& viewProjection, const Mat4& shadowViewProj, const Vec3& eye,
+                                     const Vec3& towardsSun, const Light* sun, float shadowReach, float farPlane) {
+  unsigned p = program_;
+  glUniformMatrix4fv(uniform(p, "uViewProj"), 1, GL_FALSE, &viewProjection[0][0]);
+  glUniformMatrix4fv(uniform(p, "uShadowViewProj"), 1, GL_FALSE, &shadowViewProj[0][0]);
+  glUniform1i(uniform(p, "uShadows"), shadowReach > 0 ? 1 : 0);
+  glUniform1f(uniform(p, "uShadowTexel"), 1.0f / static_cast<float>(std::max(shadowSize_, 1)));
+  glUniform1f(uniform(p, "uShadowFade"), std::max(shadowReach, 1.0f));
+  glUniform1f(uniform(p, "uShadowStrength"), sun ? clamp01(sun->shadowStrength) : 0.0f);
+  glUniform1i(uniform(p, "uShadowMap"), 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowReach > 0 ? shadowTex_ : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(uniform(p, "uTex"), 0);
+  glUniform1f(uniform(p, "uTime"), Time::unscaledTime());
+  setVec3(p, "uEye", eye);
+  setVec3(p, "uSunDir", towardsSun);
+  setVec3(p, "uSunColor", sun ? linear(sun->color) * std::max(sun->intensity, 0.0f) : Vec3(0.85f));
+  bool hemisphere = RenderSettings::ambientMode == AmbientMode::Hemisphere;
+  setVec3(p, "uAmbientSky", linear(hemisphere ? RenderSettings::ambientSkyColor : RenderSettings::ambientLight));
+  setVec3(p, "uAmbientGround", linear(hemisphere ? RenderSettings::ambientGroundColor : RenderSettings::ambientLight));
+  const Sky& sky = RenderSettings::sky;
+  Vec3 horizon = linear(sky.enabled ? sky.horizon : RenderSettings::fogColor);
+  setVec3(p, "uSkyHorizon", horizon);
+  setVec3(p, "uSkyZenith", sky.enabled ? linear(sky.zenith) : horizon);
+  // Fog closes in before the end of the view, so that nothing pops out of nowhere.
+  int fogMode = !RenderSettings::fog ? -1 : static_cast<int>(RenderSettings::fogMode);
+  float density = std::isfinite(RenderSettings::fogDensity) ? std::max(RenderSettings::fogDensity, 0.0f) : 0.0f;
+  float fogEnd = RenderSettings::fogEndDistance;
+  if (fogMode == 1) density = std::max(density, 3.5f / farPlane);
+  if (fogMode == 2) density = std::max(density, 1.9f / farPlane);
+  if (fogMode == 0) fogEnd = std::min(fogEnd, farPlane);
+  glUniform1i(uniform(p, "uFogMode"), fogMode);
+  setVec3(p, "uFogColor", linear(RenderSettings::fogColor));
+  glUniform1f(uniform(p, "uFogDensity"), density);
+  glUniform1f(uniform(p, "uFogStart"), RenderSettings::fogStartDistance);
+  glUniform1f(uniform(p, "uFogEnd"), fogEnd);
+}
+
+void SceneRenderer::drawBatch(const BatchKey& key, const std::vector<Instance>& instances) {
+  if (instances.empty()) return;
+  glUniform1i(uniform(program_, "uSurface"), static_cast<int>(key.surface));
+  glUniform1i(uniform(program_, "uTextured"), key.texture ? 1 : 0);
+  if (key.texture) glBindTexture(GL_TEXTURE_2D, key.texture);
+  if (key.surface == Surface::Foliage) glDisable(GL_CULL_FACE);
+  glBindVertexArray(key.mesh->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+  glDrawElementsInstanced(GL_TRIANGLES, key.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(instances.size()));
+  if (key.surface == Surface::Foliage) glEnable(GL_CULL_FACE);
+  ++calls_;
+}
+
+void SceneRenderer::drawInstanceSet(const InstanceSet& set, Surface surface, unsigned tex, int count) {
+  if (count <= 0) return;
+  glUniform1i(uniform(program_, "uSurface"), static_cast<int>(surface));
+  glUniform1i(uniform(program_, "uTextured"), tex ? 1 : 0);
+  if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+  if (surface == Surface::Foliage) glDisable(GL_CULL_FACE);
+  glBindVertexArray(set.gpu.vao);
+  glDrawElementsInstanced(GL_TRIANGLES, set.gpu.indexCount, GL_UNSIGNED_INT, nullptr, std::min(count, set.count));
+  if (surface == Surface::Foliage) glEnable(GL_CULL_FACE);
+  ++calls_;
+}
+
+void SceneRenderer::drawSky(const Mat4& viewProjection, const Vec3& eye, const Vec3& towardsSun, const Light* sun) {
+  const Sky& sky = RenderSettings::sky;
+  unsigned p = skyProgram_;
+  glUseProgram(p);
+  Mat4 inverse = glm::inverse(viewProjection);
+  glUniformMatrix4fv(uniform(p, "uInverseViewProj"), 1, GL_FALSE, &inverse[0][0]);
+  setVec3(p, "uEye", eye);
+  setVec3(p, "uZenith", linear(sky.zenith));
+  setVec3(p, "uHorizon", linear(sky.horizon));
+  setVec3(p, "uHills", linear(sky.hills));
+  glUniform1f(uniform(p, "uHillHeight"), std::clamp(sky.hillHeight, 0.0f, 30.0f) * kDeg2Rad);
+  // The hills' outline: phases of its waves drawn from the seed.
+  std::uint32_t h = sky.hillSeed * 2654435761u + 12345u;
+  float phase[4];
+  for (float& f : phase) {
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    f = static_cast<float>(h % 6283u) / 1000.0f;
   }
-  glBindVertexArray(mesh->vao);
-  glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-  ++drawn_;
+  glUniform4f(uniform(p, "uHillPhase"), phase[0], phase[1], phase[2], phase[3]);
+  setVec3(p, "uSunDir", towardsSun);
+  setVec3(p, "uSunColor", sun ? linear(sun->color) * std::max(sun->intensity, 0.0f) : Vec3(1.0f));
+  glUniform1f(uniform(p, "uSunCos"), std::cos(std::clamp(sky.sunSize, 0.05f, 20.0f) * 0.5f * kDeg2Rad));
+  setVec3(p, "uFogColor", linear(RenderSettings::fogColor));
+  float density = RenderSettings::fog && std::isfinite(RenderSettings::fogDensity) ? RenderSettings::fogDensity : 0.0f;
+  // Thin haze leaves the sky as it is; thick fog (under water) hides it.
+  glUniform1f(uniform(p, "uFogAmount"), 1.0f - std::exp(-(density * 60.0f) * (density * 60.0f)));
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++calls_;
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
 }
 
 void SceneRenderer::drawGizmos(const Mat4& viewProjection) {

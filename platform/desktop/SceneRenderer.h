@@ -1,22 +1,39 @@
 #pragma once
-// Draws the scene with OpenGL 3.3: every camera in its viewport with its culling mask, every
-// visible renderer as its primitive mesh with the material's colour and texture placement, one
-// sun light, and the world's fog. The debug view adds the gizmos and debug lines.
+// Draws the scene with OpenGL 3.3: every camera in its viewport with its culling mask. Renderers
+// outside a camera's view are culled; the rest go in batches of one mesh each, drawn instanced
+// (opaque first, the sky behind them, then see-through surfaces far to near). Lighting is done in
+// linear colour and written out as sRGB: the sun (the scene's Light) with a shadow map fitted to
+// the view, hemispheric ambient light and the world's fog. The quality level picks the shadow
+// map's size, the multisampling, the grass density and the view distance, and a change of level
+// shows in the next frame. Meshes and textures are uploaded once and kept while in use. The debug
+// view adds the gizmos and debug lines.
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/render/Renderer.h"
 
 namespace sh {
 class Camera;
+class Light;
 }
 
 namespace sh::desktop {
 
 // The layers a camera draws: its culling mask, never "Radar" and "Invisible" for the main view.
 unsigned drawnLayers(const Camera& camera, bool isMain);
+
+// A view volume as six planes (x, y, z, w with ax + by + cz + w >= 0 inside).
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const Mat4& viewProjection);
+  bool holdsSphere(const Vec3& centre, float radius) const;
+};
 
 struct Geometry;
 
@@ -29,27 +46,94 @@ class SceneRenderer {
 
   // Draws every camera into a framebuffer of width x height pixels.
   void draw(int width, int height, bool gizmos);
-  // Renderers drawn in the last draw (all cameras together).
+  // Renderers drawn in the last draw (all cameras together), and the draw calls that took.
   int drawnCount() const { return drawn_; }
+  int drawCalls() const { return calls_; }
 
  private:
-  struct Mesh {
+  struct GpuMesh {
     unsigned vao = 0, vbo = 0, ebo = 0;
     int indexCount = 0;
+    Vec3 centre{0};
+    float radius = 0;
   };
-  const Mesh& capsule(float radius, float height);
-  static Mesh upload(const Geometry& g);
-  unsigned texture(const std::string& name);
-  void drawCamera(const Camera& camera, bool isMain, int width, int height);
-  void drawRenderer(const MeshRenderer& r);
-  void drawGizmos(const Mat4& viewProjection);
+  struct CustomMesh {
+    std::weak_ptr<const Mesh> source;
+    GpuMesh gpu;
+  };
+  struct InstanceSet {
+    Ref<InstancedRenderer> owner;
+    GpuMesh gpu;  // the mesh's buffers with a VAO of its own over the placements
+    unsigned instanceVbo = 0;
+    int count = 0;
+    Vec3 centre{0};
+    float radius = 0;
+  };
+  // One instance's data as the shaders read it: placement, normal matrix, colour, texture placement.
+  struct Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float uv[4];
+  };
+  struct BatchKey {
+    const GpuMesh* mesh;
+    unsigned texture;
+    Surface surface;
+    bool operator<(const BatchKey& o) const {
+      return mesh != o.mesh ? mesh < o.mesh : texture != o.texture ? texture < o.texture : surface < o.surface;
+    }
+  };
+  struct Transparent {
+    BatchKey key;
+    Instance instance;
+    float distance;
+  };
 
-  unsigned program_ = 0, lineProgram_ = 0;
-  unsigned lineVao_ = 0, lineVbo_ = 0;
-  std::map<MeshKind, Mesh> meshes_;
-  std::map<std::pair<int, int>, Mesh> capsules_;  // by radius and height in centimetres
+  GpuMesh upload(const Geometry& g);
+  void attachInstanceAttributes(unsigned instanceBuffer);
+  const GpuMesh& capsule(float radius, float height);
+  const GpuMesh* meshFor(const MeshRenderer& r, Mat4& shape, Vec2& uvScale);
+  const GpuMesh* customMesh(const MeshPtr& mesh);
+  InstanceSet* instanceSet(const InstancedRenderer& r);
+  unsigned texture(const std::string& name);
+  void applyQuality();
+  bool makeSceneTarget(int width, int height, int samples);
+  bool makeShadowMap(int size);
+  void collectGarbage();
+
+  void drawCamera(const Camera& camera, bool isMain, int width, int height);
+  // The sun's view-projection for a shadow map holding the view out to `reach`.
+  Mat4 fitShadow(const Mat4& projection, const Mat4& view, float nearPlane, float reach, const Vec3& towardsSun,
+                 Vec3& centre, float& radius);
+  void drawShadowPass(const std::map<const GpuMesh*, std::vector<Instance>>& casters, const Mat4& lightViewProj);
+  void setSceneUniforms(const Mat4& viewProjection, const Mat4& shadowViewProj, const Vec3& eye, const Vec3& towardsSun,
+                        const Light* sun, float shadowReach, float farPlane);
+  void drawBatch(const BatchKey& key, const std::vector<Instance>& instances);
+  void drawInstanceSet(const InstanceSet& set, Surface surface, unsigned tex, int count);
+  void drawSky(const Mat4& viewProjection, const Vec3& eye, const Vec3& towardsSun, const Light* sun);
+  void drawGizmos(const Mat4& viewProjection);
+  bool instanceOf(const MeshRenderer& r, Instance& out, BatchKey& key, Vec3& centre, float& radius);
+
+  unsigned program_ = 0, skyProgram_ = 0, depthProgram_ = 0, lineProgram_ = 0;
+  unsigned lineVao_ = 0, lineVbo_ = 0, skyVao_ = 0, instanceVbo_ = 0;
+  std::map<MeshKind, GpuMesh> meshes_;
+  std::map<std::pair<int, int>, GpuMesh> capsules_;  // by radius and height in centimetres
+  std::unordered_map<const Mesh*, CustomMesh> custom_;
+  std::unordered_map<const InstancedRenderer*, InstanceSet> instanceSets_;
   std::map<std::string, unsigned> textures_;
-  int drawn_ = 0;
+
+  // Where the cameras draw: the window, or a multisampled target resolved into it.
+  unsigned targetFbo_ = 0;
+  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int sceneWidth_ = 0, sceneHeight_ = 0, sceneSamples_ = 0;
+  unsigned shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  int appliedLevel_ = -1;
+  int maxSamples_ = 0;
+  std::set<std::string> reported_;  // quality fallbacks already logged
+
+  int drawn_ = 0, calls_ = 0;
   bool ready_ = false;
 };
 

@@ -16,11 +16,18 @@ void RenderSettings::Reset() {
   fogStartDistance = 0.0f;
   fogEndDistance = 300.0f;
   ambientLight = {0.2f, 0.2f, 0.2f, 1};
+  ambientMode = AmbientMode::Flat;
+  ambientSkyColor = ambientGroundColor = ambientLight;
+  sky = Sky{};
 }
 
 namespace {
 std::vector<QualityLevel> defaultLevels() {
-  return {{"Low", false, 0, 0}, {"Medium", true, 40, 0}, {"High", true, 100, 4}};
+  // Low holds a steady frame rate on a software renderer: no shadows, a thin sprinkle of grass and
+  // a short view; High draws everything.
+  return {{"Low", false, 0, 0, 0, 0.2f, 220.0f},
+          {"Medium", true, 60, 0, 1024, 0.5f, 400.0f},
+          {"High", true, 110, 4, 2048, 1.0f, 900.0f}};
 }
 
 struct Quality {

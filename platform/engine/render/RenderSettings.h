@@ -9,6 +9,22 @@
 namespace sh {
 
 enum class FogMode { Linear, Exponential, ExponentialSquared };
+// Flat: ambientLight everywhere; Hemisphere: sky colour on surfaces facing up, ground colour on
+// those facing down, blended between.
+enum class AmbientMode { Flat, Hemisphere };
+
+// A sky drawn behind everything: a gradient from the horizon to the zenith, a sun disc where the
+// sun shines from, and a ring of distant hills on the horizon. Off, each camera clears to its
+// background colour.
+struct Sky {
+  bool enabled = false;
+  Color zenith{0.25f, 0.45f, 0.75f, 1};
+  Color horizon{0.8f, 0.82f, 0.8f, 1};
+  Color hills{0.5f, 0.52f, 0.5f, 1};
+  float hillHeight = 0.0f;  // degrees above the horizon of the highest hill; 0 draws none
+  unsigned hillSeed = 1;
+  float sunSize = 1.5f;     // degrees across the disc
+};
 
 class RenderSettings {
  public:
@@ -19,15 +35,25 @@ class RenderSettings {
   static inline float fogStartDistance = 0.0f;  // linear fog
   static inline float fogEndDistance = 300.0f;
   static inline Color ambientLight{0.2f, 0.2f, 0.2f, 1};
+  static inline AmbientMode ambientMode = AmbientMode::Flat;
+  static inline Color ambientSkyColor{0.2f, 0.2f, 0.2f, 1};
+  static inline Color ambientGroundColor{0.2f, 0.2f, 0.2f, 1};
+  static inline Sky sky;
   // Back to the values above.
   static void Reset();
 };
 
+// What a level costs the front end: the sun's shadow map (its size in texels, and how far from
+// the eye shadows reach), the share of the grass drawn, how far the view reaches (fog closes in
+// before it) and multisampling.
 struct QualityLevel {
   std::string name;
   bool shadows = true;
   float shadowDistance = 100.0f;
   int antiAliasing = 0;  // samples: 0, 2, 4 or 8
+  int shadowResolution = 2048;
+  float grassDensity = 1.0f;  // 0..1
+  float viewDistance = 1000.0f;
 };
 
 class QualitySettings {

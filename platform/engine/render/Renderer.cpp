@@ -28,9 +28,28 @@ Vec2 Material::GetTextureScale(const std::string& property) const {
   return it == textures_.end() ? Vec2(1, 1) : it->second.scale;
 }
 
+const MeshPtr& LazyMesh::get() const {
+  if (!mesh_ && build_) {
+    mesh_ = build_();
+    build_ = nullptr;
+  }
+  return mesh_;
+}
+
+const std::vector<MeshInstance>& InstancedRenderer::instances() const {
+  if (!built_ && buildInstances) instances_ = buildInstances();
+  built_ = true;
+  return instances_;
+}
+
 SH_REFLECT(Renderer) {
   cls.field("receiveShadows", &Renderer::receiveShadows);
   cls.method("drawsSurface", &Renderer::drawsSurface);
+}
+
+SH_REFLECT(InstancedRenderer) {
+  cls.base<Renderer>();
+  cls.field("thinsWithQuality", &InstancedRenderer::thinsWithQuality);
 }
 
 SH_REFLECT(MeshRenderer) {
