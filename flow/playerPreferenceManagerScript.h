@@ -49,6 +49,8 @@ class playerPreferenceManagerScript : public Component {
   float getMusicSensitivity();
   void setSoundSensitivity(float value);
   float getSoundSensitivity();
+  // The key the music volume is stored under, for the settings screen and the music players.
+  const std::string& musicKey() const { return MusicSensitivity; }
 
  private:
   static void add(const std::string& key, int a);

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <string>
 
+#include "audio/Music_Controller.h"
+#include "audio/musicVolumeAdjustScript.h"
 #include "flow/GameManager.h"
 #include "flow/LevelTrigger.h"
 #include "flow/LevelTriggers.h"
 #include "flow/Timer.h"
 #include "flow/helathbar.h"
 #include "flow/pause.h"
+#include "flow/playerPreferenceManagerScript.h"
 #include "npc/instantiateLion.h"
 #include "player/CameraControl.h"
 #include "platform/animals/AnimalPrefabs.h"
@@ -29,6 +32,7 @@
 #include "scenes/LevelContent.h"
 #include "scenes/LevelNavigation.h"
 #include "scenes/MenuWidgets.h"
+#include "scenes/SettingsScreen.h"
 
 namespace sh {
 namespace {
@@ -148,8 +152,23 @@ GameObject& label(GameObject& parent, const std::string& name, Ref<Text>& field,
 
 // A dialog button bound to a method of the manager ("ClickEvents" with its number, or "StartGame").
 void button(GameObject& dialog, const std::string& name, const std::string& caption, float y, GameManager& manager,
-            const std::string& method, Value argument = {}) {
-  menu::button(name, caption, dialog, {0, y}, manager, method, std::move(argument));
+            const std::string& method, Value argument = {}, menu::ClickSound sound = menu::ClickSound::Scene) {
+  menu::button(name, caption, dialog, {0, y}, manager, method, std::move(argument), sound);
+}
+
+// The level's music and the pause dialog's settings screen. The music starts at the stored
+// volume and then follows the screen's slider, so a change is heard while the game is paused.
+void buildPauseSettings(GameObject& pauseDialog) {
+  GameObject& prefs = GameObject::Create("Playerpreferences");
+  prefs.AddComponent<playerPreferenceManagerScript>();
+  GameObject& music = buildMusic("LevelMusic", "levelTheme");
+  music.AddComponent<musicVolumeAdjustScript>().playerPreference = &prefs;
+  Button& open = menu::openButton("SettingsButton", "Settings", pauseDialog, {0, -140}, nullptr, nullptr);
+  SettingsScreen settings = buildSettingsScreen(pauseDialog, prefs, {}, nullptr);  // drawn over the dialog
+  menu::alsoShow(open, *settings.panel);
+  Music_Controller& follow = music.AddComponent<Music_Controller>();
+  follow.volume = settings.music;
+  follow.music = music.GetComponent<AudioSource>();
 }
 
 // A dialog: a dimmed screen with a title over its buttons.
@@ -316,7 +335,9 @@ void BuildGamePlayScene() {
   pauseButton.AddComponent<RectTransform>().Place({1, 1}, {-50, -100}, {64, 64});
   pauseButton.AddComponent<Image>().color = {0.85f, 0.55f, 0.15f, 1};
   pause& pauser = pauseButton.AddComponent<pause>();
-  pauseButton.AddComponent<Button>().onClick.AddCall(pauser, "PauseButton");
+  Button& pauseClick = pauseButton.AddComponent<Button>();
+  menu::clickThrough(pauseClick);
+  pauseClick.onClick.AddCall(pauser, "PauseButton");
   Ref<Text> pauseCaption;
   label(pauseButton, "Text", pauseCaption, {0.5f, 0.5f}, {0, 0}, TextAnchor::MiddleCenter);
   pauseCaption->text = "II";
@@ -326,6 +347,7 @@ void BuildGamePlayScene() {
   GameObject& pauseDialog = dialog(canvas, "PauseDialogue", "Paused");
   button(pauseDialog, "ResumeButton", "Resume", 40, manager, "ClickEvents", 1);
   button(pauseDialog, "MenuButton", "Main Menu", -50, manager, "ClickEvents", 3);
+  buildPauseSettings(pauseDialog);
   GameObject& completeDialog = dialog(canvas, "LevelCompleteDialogue", "Level Complete");
   button(completeDialog, "NextLevelButton", "Next Level", 60, manager, "ClickEvents", 6);
   button(completeDialog, "LevelSelectionButton", "Level Selection", -30, manager, "ClickEvents", 4);
@@ -337,7 +359,7 @@ void BuildGamePlayScene() {
   button(lastLevel, "MenuButton", "Main Menu", 40, manager, "ClickEvents", 3);
   button(lastLevel, "RateButton", "Rate Us", -50, manager, "ClickEvents", 5);
   GameObject& startPanel = dialog(canvas, "Startingpanel", "Hunt the animals before time runs out");
-  button(startPanel, "StartButton", "Start", 0, manager, "StartGame");
+  button(startPanel, "StartButton", "Start", 0, manager, "StartGame", {}, menu::ClickSound::Handler);
   startPanel.SetActive(false);  // shown by the manager on level 0 only
   manager.PauseDialogue = &pauseDialog;
   manager.LevelCompleteDialogue = &completeDialog;

@@ -22,7 +22,7 @@ LevelSelection& buildLevelButtons(GameObject& panel, GameObject& loding, GameObj
   for (int i = 0; i < MenuLevelCount(); ++i) {
     Vec2 at{(i % kColumns - 2) * 250.0f, 140.0f - (i / kColumns) * 120.0f};
     Button& b = menu::button("levels" + std::to_string(i), "Level " + std::to_string(i + 1), panel, at, ls,
-                             "ClickEvents", i);
+                             "ClickEvents", i, menu::ClickSound::Handler);
     ls.levels.push_back(&b);
   }
   return ls;

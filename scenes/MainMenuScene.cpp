@@ -1,6 +1,7 @@
 #include <string>
 
 #include "flow/LevelSelection.h"
+#include "flow/PlayCounter.h"
 #include "flow/UIManager.h"
 #include "flow/VehicleSelection.h"
 #include "flow/loading2.h"
@@ -9,6 +10,7 @@
 #include "scenes/LevelButtons.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/MenuWidgets.h"
+#include "scenes/SettingsScreen.h"
 
 namespace sh {
 namespace {
@@ -18,14 +20,16 @@ using menu::button;
 using menu::label;
 using menu::panel;
 
-void buildMainPanel(GameObject& mainMenu, UIManager& ui, GameObject& vehiclePanel, GameObject& exitDialog) {
+void buildMainPanel(GameObject& mainMenu, UIManager& ui, GameObject& vehiclePanel, GameObject& settings,
+                    GameObject& exitDialog) {
   label("GameTitle", "Savanna Hunt", mainMenu, {0, 260}, 56);
-  button("PlayBtn", "Play", mainMenu, {0, 120}, ui, "LevelSelection");
+  button("PlayBtn", "Play", mainMenu, {0, 120}, ui, "LevelSelection", {}, menu::ClickSound::Handler);
   alsoShow(button("VehicleBtn", "Vehicles", mainMenu, {0, 40}, ui, "VehicleSelection"), vehiclePanel);
-  button("RewardedVideo", "Free Reward", mainMenu, {0, -40}, ui, "RewardedVideo");
-  button("MoreBtn", "More Games", mainMenu, {-260, -200}, ui, "MoreBtn");
-  button("RateUs", "Rate Us", mainMenu, {260, -200}, ui, "RateUs");
-  alsoShow(button("ExitGame", "Exit", mainMenu, {0, -120}, ui, "ExitGame"), exitDialog);
+  button("RewardedVideo", "Free Reward", mainMenu, {0, -40}, ui, "RewardedVideo", {}, menu::ClickSound::Handler);
+  button("MoreBtn", "More Games", mainMenu, {-260, -200}, ui, "MoreBtn", {}, menu::ClickSound::Handler);
+  button("RateUs", "Rate Us", mainMenu, {260, -200}, ui, "RateUs", {}, menu::ClickSound::Handler);
+  menu::openButton("SettingsBtn", "Settings", mainMenu, {0, -200}, &settings, &mainMenu);
+  alsoShow(button("ExitGame", "Exit", mainMenu, {0, -120}, ui, "ExitGame", {}, menu::ClickSound::Handler), exitDialog);
 }
 
 void buildVehiclePanel(GameObject& vehiclePanel, VehicleSelection& vs, UIManager& ui) {
@@ -51,7 +55,7 @@ void buildVehiclePanel(GameObject& vehiclePanel, VehicleSelection& vs, UIManager
                     &label("UnlockLable1", "Open 7 levels to unlock", vehiclePanel, {0, 10}).gameObject()};
   for (auto& l : vs.UnlockLable) l->SetActive(false);
 
-  Button& nextBtn = button("NextBtn", "Next", vehiclePanel, {260, -200}, ui, "LevelSelection");
+  Button& nextBtn = button("NextBtn", "Next", vehiclePanel, {260, -200}, ui, "LevelSelection", {}, menu::ClickSound::Handler);
   alsoShow(nextBtn, vehiclePanel, false);
   vs.NextBtn = &nextBtn.gameObject();
   alsoShow(button("VehicleBack", "Back", vehiclePanel, {-260, -200}, ui, "VehicleBack"), vehiclePanel, false);
@@ -86,23 +90,26 @@ void BuildMainMenuScene() {
   manager.AddComponent<AudioSource>().playOnAwake = false;
   GameObject& prefs = GameObject::Create("Playerpreferences");
   prefs.AddComponent<playerPreferenceManagerScript>();  // writes the first-run defaults
+  prefs.AddComponent<PlayCounter>();
   ui.Playerpreferences = &prefs;
+  GameObject& music = buildMusic("MenuMusic", "menuTheme");
 
   GameObject& root = menu::canvas();
   GameObject& mainMenu = panel("mainMenu", root, false);
   GameObject& levelPanel = panel("levelSelection", root, false);
   GameObject& vehiclePanel = panel("vehicleSelection", root, false);
+  SettingsScreen settings = buildSettingsScreen(root, prefs, {&music}, &mainMenu);
   GameObject& exitDialog = panel("exitGameDialague", root, false);
   GameObject& loding = panel("loding", root, false);
   ui.mainMenu = &mainMenu;
   ui.levelSelection = &levelPanel;
   ui.exitGameDialague = &exitDialog;
 
-  buildMainPanel(mainMenu, ui, vehiclePanel, exitDialog);
+  buildMainPanel(mainMenu, ui, vehiclePanel, *settings.panel, exitDialog);
   menu::exitDialog(exitDialog, ui);
 
   buildLevelButtons(levelPanel, loding, prefs);
-  button("BackToMain", "Back", levelPanel, {-260, -280}, ui, "BackToMain");
+  button("BackToMain", "Back", levelPanel, {-260, -280}, ui, "BackToMain", {}, menu::ClickSound::Handler);
   alsoShow(button("LevelBack", "Vehicles", levelPanel, {260, -280}, ui, "LevelBack"), vehiclePanel);
 
   buildVehiclePanel(vehiclePanel, vehiclePanel.AddComponent<VehicleSelection>(), ui);

@@ -1,15 +1,50 @@
 #include "scenes/MenuWidgets.h"
 
+#include "audio/soundclick.h"
+#include "platform/engine/audio/AudioSource.h"
+
 namespace sh::menu {
 namespace {
 const Vec2 kButtonSize{240, 64};
+
+// The button sound of the scene being built (absent once its scene is gone).
+Ref<soundclick>& sceneClick() {
+  static Ref<soundclick> click;
+  return click;
 }
+
+Button& plainButton(const std::string& name, const std::string& caption, GameObject& parent, Vec2 position) {
+  GameObject& g = GameObject::Create(name, &parent.transform());
+  g.AddComponent<RectTransform>().Place({0.5f, 0.5f}, position, kButtonSize);
+  g.AddComponent<Image>().color = {0.85f, 0.55f, 0.15f, 1};
+  Button& b = g.AddComponent<Button>();
+  GameObject& text = GameObject::Create("Text", &g.transform());
+  text.AddComponent<RectTransform>().Fill();
+  Text& t = text.AddComponent<Text>();
+  t.text = caption;
+  t.fontSize = 24;
+  t.alignment = TextAnchor::MiddleCenter;
+  t.raycastTarget = false;
+  return b;
+}
+}  // namespace
 
 GameObject& canvas() {
   GameObject& g = GameObject::Create("Canvas");
   g.AddComponent<Canvas>();
   g.AddComponent<RectTransform>().Fill();
+  GameObject& sound = GameObject::Create("ButtonSound", &g.transform());
+  AudioSource& emitter = sound.AddComponent<AudioSource>();
+  emitter.playOnAwake = false;
+  soundclick& click = sound.AddComponent<soundclick>();
+  click.source = &emitter;
+  click.click = ProceduralSound::Make("click");
+  sceneClick() = &click;
   return g;
+}
+
+void clickThrough(Button& b) {
+  if (sceneClick()) b.onClick.AddCall(*sceneClick(), "PlaySound");
 }
 
 GameObject& panel(const std::string& name, GameObject& parent, bool shown) {
@@ -31,19 +66,19 @@ Text& label(const std::string& name, const std::string& text, GameObject& parent
 }
 
 Button& button(const std::string& name, const std::string& caption, GameObject& parent, Vec2 position,
-               Component& target, const std::string& method, Value argument) {
-  GameObject& g = GameObject::Create(name, &parent.transform());
-  g.AddComponent<RectTransform>().Place({0.5f, 0.5f}, position, kButtonSize);
-  g.AddComponent<Image>().color = {0.85f, 0.55f, 0.15f, 1};
-  Button& b = g.AddComponent<Button>();
+               Component& target, const std::string& method, Value argument, ClickSound sound) {
+  Button& b = plainButton(name, caption, parent, position);
+  if (sound == ClickSound::Scene) clickThrough(b);
   b.onClick.AddCall(target, method, std::move(argument));
-  GameObject& text = GameObject::Create("Text", &g.transform());
-  text.AddComponent<RectTransform>().Fill();
-  Text& t = text.AddComponent<Text>();
-  t.text = caption;
-  t.fontSize = 24;
-  t.alignment = TextAnchor::MiddleCenter;
-  t.raycastTarget = false;
+  return b;
+}
+
+Button& openButton(const std::string& name, const std::string& caption, GameObject& parent, Vec2 position,
+                   GameObject* show, GameObject* hide) {
+  Button& b = plainButton(name, caption, parent, position);
+  clickThrough(b);
+  if (show) alsoShow(b, *show);
+  if (hide) alsoShow(b, *hide, false);
   return b;
 }
 

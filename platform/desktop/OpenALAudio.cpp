@@ -25,15 +25,15 @@ Device& device() {
   return d;
 }
 
+std::int16_t toPcm(float s) { return static_cast<std::int16_t>(std::clamp(std::isfinite(s) ? s : 0.0f, -1.0f, 1.0f) * 32767.0f); }
+
 ALuint bufferFor(const AudioClipRef& clip) {
   if (!clip || clip->samples.empty() || clip->frequency <= 0) return 0;
   Device& d = device();
   auto it = d.buffers.find(clip.get());
   if (it != d.buffers.end()) return it->second.second;
   std::vector<std::int16_t> pcm(clip->samples.size());
-  std::transform(clip->samples.begin(), clip->samples.end(), pcm.begin(), [](float s) {
-    return static_cast<std::int16_t>(std::clamp(std::isfinite(s) ? s : 0.0f, -1.0f, 1.0f) * 32767.0f);
-  });
+  std::transform(clip->samples.begin(), clip->samples.end(), pcm.begin(), toPcm);
   alGetError();
   ALuint b = 0;
   alGenBuffers(1, &b);
@@ -49,13 +49,53 @@ ALuint bufferFor(const AudioClipRef& clip) {
 
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
+// A streamed clip (music) plays from a few queued buffers that are refilled as they are used up.
+// Together they hold well over a second, so a slow frame does not starve the source; a loop
+// wraps inside the clip's own samples, so there is no gap at the seam.
+constexpr int kStreamBuffers = 4;
+constexpr int kStreamChunk = 8192;  // samples per buffer
+
+struct Stream {
+  AudioClipRef clip;
+  ALuint buffers[kStreamBuffers] = {};
+  std::int64_t next = 0;  // the clip's next sample to queue
+  bool loop = false;
+  bool done = false;      // a clip that does not loop has been queued to its end
+
+  // Fills one buffer with the next chunk and queues it; false when nothing was left to queue.
+  bool queue(ALuint source, ALuint buffer) {
+    std::int64_t total = clip->sampleCount();
+    if (done || total <= 0) return false;
+    int n = kStreamChunk;
+    if (!loop) n = static_cast<int>(std::min<std::int64_t>(n, total - next));
+    if (n <= 0) {
+      done = true;
+      return false;
+    }
+    std::vector<float> samples(static_cast<size_t>(n));
+    clip->read(next, samples.data(), n);
+    std::vector<std::int16_t> pcm(samples.size());
+    std::transform(samples.begin(), samples.end(), pcm.begin(), toPcm);
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip->frequency);
+    alSourceQueueBuffers(source, 1, &buffer);
+    next += n;
+    if (loop) next %= total;
+    else if (next >= total) done = true;
+    return true;
+  }
+};
+
 class OpenALBackend : public AudioBackend {
  public:
   ~OpenALBackend() override {
-    for (auto& [id, source] : sources_) alDeleteSources(1, &source);
+    for (auto it = sources_.begin(); it != sources_.end();) stop((it++)->first);
   }
 
   void play(const AudioVoice& v) override {
+    if (v.clip && v.clip->stream) {
+      playStream(v);
+      return;
+    }
     ALuint buffer = bufferFor(v.clip);
     if (!buffer) return;  // a clip without samples plays silently
     alGetError();
@@ -70,15 +110,26 @@ class OpenALBackend : public AudioBackend {
 
   void update(const AudioVoice& v) override {
     auto it = sources_.find(v.id);
-    if (it != sources_.end()) apply(it->second, v);
+    if (it == sources_.end()) return;
+    if (auto st = streams_.find(v.id); st != streams_.end()) {
+      refill(it->second, st->second);
+      applySettings(it->second, v, false);
+    } else {
+      apply(it->second, v);
+    }
   }
 
   void stop(int voiceId) override {
     auto it = sources_.find(voiceId);
     if (it == sources_.end()) return;
     alSourceStop(it->second);
+    alSourcei(it->second, AL_BUFFER, 0);  // lets go of a stream's queue
     alDeleteSources(1, &it->second);
     sources_.erase(it);
+    if (auto st = streams_.find(voiceId); st != streams_.end()) {
+      alDeleteBuffers(kStreamBuffers, st->second.buffers);
+      streams_.erase(st);
+    }
   }
 
   void setListener(const Vec3& p, const Quat& rotation, float volume) override {
@@ -90,11 +141,50 @@ class OpenALBackend : public AudioBackend {
   }
 
  private:
-  static void apply(ALuint s, const AudioVoice& v) {
+  void playStream(const AudioVoice& v) {
+    alGetError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR) return;
+    Stream st;
+    st.clip = v.clip;
+    st.loop = v.loop;
+    alGenBuffers(kStreamBuffers, st.buffers);
+    if (alGetError() != AL_NO_ERROR) {
+      alDeleteSources(1, &source);
+      return;
+    }
+    for (ALuint b : st.buffers) st.queue(source, b);
+    sources_[v.id] = source;
+    applySettings(source, v, false);
+    alSourcePlay(source);
+    streams_[v.id] = std::move(st);
+  }
+
+  // Queues fresh chunks in place of the buffers played, and restarts a source that ran dry
+  // (a very long frame) instead of leaving the music stopped.
+  static void refill(ALuint source, Stream& st) {
+    ALint processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    while (processed-- > 0) {
+      ALuint b = 0;
+      alSourceUnqueueBuffers(source, 1, &b);
+      st.queue(source, b);
+    }
+    ALint state = 0, queued = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    if (state != AL_PLAYING && queued > 0) alSourcePlay(source);
+  }
+
+  static void apply(ALuint s, const AudioVoice& v) { applySettings(s, v, v.loop); }
+
+  // A stream loops by itself, so its source never loops its queue.
+  static void applySettings(ALuint s, const AudioVoice& v, bool loopSource) {
     alSourcef(s, AL_GAIN, v.mute ? 0.0f : std::clamp(finiteOr(v.volume, 0.0f), 0.0f, 1.0f));
     // OpenAL plays forwards only and needs a positive pitch.
     alSourcef(s, AL_PITCH, std::clamp(std::fabs(finiteOr(v.pitch, 1.0f)), 0.01f, 3.0f));
-    alSourcei(s, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
+    alSourcei(s, AL_LOOPING, loopSource ? AL_TRUE : AL_FALSE);
     bool positional = v.spatialBlend >= 0.5f && isFinite(v.position);
     alSourcei(s, AL_SOURCE_RELATIVE, positional ? AL_FALSE : AL_TRUE);
     if (positional) alSource3f(s, AL_POSITION, v.position.x, v.position.y, -v.position.z);
@@ -109,6 +199,7 @@ class OpenALBackend : public AudioBackend {
   }
 
   std::map<int, ALuint> sources_;
+  std::map<int, Stream> streams_;  // the voices among sources_ that stream
 };
 
 }  // namespace

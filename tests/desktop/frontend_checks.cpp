@@ -11,6 +11,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/RenderSettings.h"
@@ -20,6 +21,7 @@
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/Prefabs.h"
 #include "platform/markers/ScreenMarkerManager.h"
+#include "scenes/GameScenes.h"
 
 using namespace sh;
 
@@ -243,6 +245,31 @@ TEST_F(FrontendTest, ATinyWindowStillDrawsTheSceneAndTheInterface) {
   frames(3);
   EXPECT_GE(width_, 1);
   EXPECT_GE(height_, 1);
+}
+
+TEST_F(FrontendTest, TheSettingsScreenOpensFromTheMainMenuAndItsControlsAnswerThePointer) {
+  open(640, 360);
+  RegisterGameScenes();
+  SceneManager::LoadScene("MainMenu");
+  frames(3);
+  // The canvas is 1280 x 720 reference pixels from the centre: this window is half of that.
+  auto point = [](float x, float y) { return std::pair<int, int>{static_cast<int>(320 + x / 2), static_cast<int>(180 - y / 2)}; };
+  auto [sx, sy] = point(0, -200);
+  game_.clickAt(sx, sy);  // Settings
+  frames(2);
+  ASSERT_TRUE(GameObject::Find("settingsScreen")) << "the settings screen did not open";
+  auto [qx, qy] = point(80 - 180, -30);
+  game_.clickAt(qx, qy);  // the lowest quality level
+  frames(2);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+  Pixel chosen = at(qx / 640.0f, qy / 360.0f - 0.03f);
+  EXPECT_GT(chosen.r, 180) << "the chosen level's face is drawn bright";
+  auto [bx, by] = point(0, -260);
+  game_.clickAt(bx, by);  // Back
+  frames(1);
+  EXPECT_FALSE(GameObject::Find("settingsScreen"));
+  EXPECT_TRUE(GameObject::Find("mainMenu"));
+  SceneManager::ClearRegistry();
 }
 
 }  // namespace

@@ -15,6 +15,24 @@ AudioClipRef AudioClip::Create(const std::string& name, float length) {
   return clip;
 }
 
+void AudioClip::read(std::int64_t first, float* out, int count) const {
+  std::int64_t n = sampleCount();
+  if (n <= 0 || count <= 0) {
+    std::fill(out, out + std::max(count, 0), 0.0f);
+    return;
+  }
+  first %= n;
+  if (first < 0) first += n;
+  if (stream) {
+    stream(first, out, count);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    out[i] = samples[static_cast<size_t>(first)];
+    if (++first == n) first = 0;
+  }
+}
+
 namespace {
 constexpr float kTau = 6.2831853f;
 
@@ -45,7 +63,7 @@ float decay(float t, float rate) { return std::exp(-t * rate); }
 }  // namespace
 
 const std::vector<std::string>& ProceduralSound::kinds() {
-  static const std::vector<std::string> k{"click", "shot", "footstep", "voice", "splash", "pickup", "music"};
+  static const std::vector<std::string> k{"click", "shot", "footstep", "voice", "splash", "pickup"};
   return k;
 }
 
@@ -83,18 +101,6 @@ AudioClipRef ProceduralSound::generate(const std::string& kind) {
     return render(kind, 0.3f, [](float t, Noise&) {
       float f = t < 0.1f ? 880.0f : (t < 0.2f ? 1175.0f : 1568.0f);  // a rising three-note chime
       return 0.45f * std::sin(kTau * f * t) * decay(std::fmod(t, 0.1f), 12);
-    });
-  if (kind == "music")
-    // Four bars of a plain bass and pad pattern at 100 beats per minute; loops seamlessly.
-    return render(kind, 9.6f, [](float t, Noise&) {
-      static const float roots[4] = {110.0f, 130.81f, 98.0f, 123.47f};
-      float beat = t / 0.6f;
-      int bar = static_cast<int>(beat / 4) % 4;
-      float inBeat = beat - std::floor(beat);
-      float root = roots[bar];
-      float bass = 0.35f * std::sin(kTau * root * t) * decay(inBeat * 0.6f, 5);
-      float pad = 0.08f * (std::sin(kTau * root * 2 * t) + std::sin(kTau * root * 3 * t) + std::sin(kTau * root * 2.5f * t));
-      return bass + pad;
     });
   return nullptr;
 }
