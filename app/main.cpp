@@ -1,6 +1,7 @@
 // hunt: the game's executable. Console runner (--console), and the desktop front end and the
 // headless autoplay where they are built.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -53,14 +54,20 @@ int main(int argc, char** argv) {
   }
   if (opt.seed) sh::Random::Seed(*opt.seed);
   std::string dataDir = opt.dataDir.empty() ? sh::Prefs::DefaultDataDir() : opt.dataDir;
+
+  // The headless game writes its log to standard output; the window and the autoplay (which
+  // prints its own results) append it to hunt.log in the data folder. The sinks come first, so
+  // that what the store says about its file is logged.
+  if (opt.mode == sh::Options::Mode::Game && opt.headless) sh::Log::AddStdoutSink();
+  else if (opt.mode != sh::Options::Mode::Console) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (!sh::Log::AddFileSink(dataDir + "/hunt.log"))
+      std::cerr << "hunt: the log cannot be written to " << dataDir << "/hunt.log\n";
+  }
   sh::Prefs::UseFile(dataDir + "/settings.json");
   sh::RegisterGameScenes();
   sh::InstallGameHooks();
-
-  // The headless game writes its log to standard output; the window and the autoplay (which
-  // prints its own results) append it to hunt.log in the data folder.
-  if (opt.mode == sh::Options::Mode::Game && opt.headless) sh::Log::AddStdoutSink();
-  else if (opt.mode != sh::Options::Mode::Console) sh::Log::AddFileSink(dataDir + "/hunt.log");
 
   int status = 0;
   if (opt.mode == sh::Options::Mode::Console) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string>
+#include <utility>
 
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
@@ -20,6 +22,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/render/Screen.h"
@@ -46,6 +49,41 @@ void drawHelp() {
   ImGui::End();
 }
 
+// A save that failed, told once in a window of its own at the top of the screen; it goes when
+// the player presses OK, or after a while, since the mouse may be held by the view.
+struct SaveProblemNotice {
+  std::string text;
+  Uint64 shownAt = 0;
+
+  void draw(ImFont* font) {
+    if (std::string problem = Prefs::TakeSaveProblem(); !problem.empty()) {
+      text = std::move(problem);
+      shownAt = SDL_GetTicks64();
+    }
+    if (text.empty()) return;
+    if (SDL_GetTicks64() - shownAt > 10000) {
+      text.clear();
+      return;
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    float k = std::clamp(io.DisplaySize.y / 720.0f, 0.5f, 4.0f);
+    ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, 24 * k}, ImGuiCond_Always, {0.5f, 0.0f});
+    ImGui::SetNextWindowBgAlpha(0.92f);
+    ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+    if (ImGui::Begin("Settings##saveProblem", nullptr, flags)) {
+      if (font) ImGui::PushFont(font);
+      ImGui::SetWindowFontScale(0.5f * k);  // the interface font is made for the HUD's large labels
+      ImGui::TextUnformatted(text.c_str());
+      ImGui::TextUnformatted("The game goes on and tries again at the next save.");
+      if (ImGui::Button("OK", {80 * k, 0})) text.clear();
+      ImGui::SetWindowFontScale(1.0f);
+      if (font) ImGui::PopFont();
+    }
+    ImGui::End();
+  }
+};
+
 }  // namespace
 
 struct DesktopGame::State {
@@ -61,6 +99,7 @@ struct DesktopGame::State {
   bool focused = true;
   bool keepPixels = false;
   bool pointerOnUi = false;  // the left button went down on a control, not into the view
+  SaveProblemNotice saveProblem;
 
   float pixelsPerPoint() const {
     int w = 1, h = 1;
@@ -184,6 +223,7 @@ bool DesktopGame::frame(float dt) {
   float ppp = s.pixelsPerPoint();
   s.ui.draw(*ImGui::GetBackgroundDrawList(), ppp);
   drawOverlays(*ImGui::GetBackgroundDrawList(), ppp, playerInControl(), s.window.uiFont());
+  s.saveProblem.draw(s.window.uiFont());
   if (s.help) drawHelp();
   if (s.debug) s.inspector.draw();
   s.window.endFrame(s.keepPixels);

@@ -1,7 +1,11 @@
 #include "platform/engine/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <utility>
@@ -43,9 +47,26 @@ int Log::AddStdoutSink() {
 }
 
 bool Log::AddFileSink(const std::string& path) {
-  auto file = std::make_shared<std::ofstream>(path, std::ios::app);
-  if (!*file) return false;
-  AddSink([file](const std::string& line) { *file << line << std::endl; });
+  // Appends to a regular file only: a FIFO would block the game, a symlink would send the lines
+  // elsewhere.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, O_APPEND);
+  std::shared_ptr<std::FILE> file(::fdopen(fd, "a"), [](std::FILE* f) { std::fclose(f); });
+  if (!file) {
+    ::close(fd);
+    return false;
+  }
+  AddSink([file](const std::string& line) {
+    std::fputs(line.c_str(), file.get());
+    std::fputc('\n', file.get());
+    std::fflush(file.get());
+  });
   return true;
 }
 

@@ -22,14 +22,29 @@ class Prefs {
   // Type name of a stored key ("int", "float", "string"), "" when absent.
   static std::string TypeOf(const std::string& key);
 
-  // Backing: memory only (tests, the default) or a file. Opening a damaged or unreadable file
-  // moves it aside as FILE.damaged-N, logs one line and starts with an empty store.
+  // What a known key must hold when it is read from a file. A stored value of another type, or a
+  // float that is not finite, is dropped (the key reads as its default). A number outside
+  // [min, max] is clamped into it (Clamp) or dropped (Reset). Each mended key is reported once.
+  // Values set while the game runs are stored as given.
+  enum class OutOfRange { Clamp, Reset };
+  static void DeclareInt(const std::string& key, int min, int max, OutOfRange mend);
+  static void DeclareFloat(const std::string& key, float min, float max, OutOfRange mend);
+
+  // Backing: memory only (tests, the default) or a file. A file that is not a regular file, is
+  // larger than kMaxFileBytes or does not parse as a settings file is moved aside as
+  // FILE.damaged-N and reported, and the store starts empty; returns false then. Temporary files
+  // left by an interrupted save are removed.
+  static constexpr long kMaxFileBytes = 1 << 20;
   static void UseMemory();
   static bool UseFile(const std::string& path);
   static const std::string& filePath();
-  // Writes the file if anything changed since the last save. Returns false on a failed write.
+  // Writes the file if anything changed since the last save. Returns false on a failed write,
+  // which is reported once and tried again at the next save.
   static bool SaveIfChanged();
   static bool Save();
+  // "Progress could not be saved: REASON" once after a save has started failing, for the player's
+  // screen; "" otherwise.
+  static std::string TakeSaveProblem();
 
   // The data folder: SAVANNA_HUNT_DATA, else $XDG_DATA_HOME/savanna-hunt, else
   // ~/.local/share/savanna-hunt (else .savanna-hunt in the working folder, with no HOME).

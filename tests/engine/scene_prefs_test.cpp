@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -113,7 +117,7 @@ TEST_F(PrefsFileTest, ValuesRoundTripWithTheirTypes) {
 
 TEST_F(PrefsFileTest, DamagedFileIsMovedAsideLoggedAndNeverOverwritten) {
   fs::create_directories(dir_);
-  for (const char* content : {"{ not json", "{\"values\": {\"Level\": {\"int\": \"three\"}}}", "[]"}) {
+  for (const char* content : {"{ not json", "{\"values\": [1]}", "[]"}) {
     { std::ofstream(path_) << content; }
     EXPECT_FALSE(Prefs::UseFile(path_)) << content;
     EXPECT_EQ(Prefs::GetInt("Level"), 0);
@@ -140,17 +144,168 @@ TEST_F(PrefsFileTest, NonFiniteFloatsAreRefusedAndFailedSavesRetried) {
   Prefs::SetFloat("Other", INFINITY);
   EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicSensitivity"), 0.5f);
   EXPECT_FALSE(Prefs::HasKey("Other"));
-  // The folder disappears: the save fails once, is reported once, and succeeds when it is back.
+  // A file takes the folder's place: the save fails, is reported once (in the log, on standard
+  // error and for the screen), and succeeds once the folder is back.
   fs::remove_all(dir_);
+  { std::ofstream(dir_) << "in the way"; }
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(Prefs::SaveIfChanged());
   EXPECT_FALSE(Prefs::SaveIfChanged());
-  fs::create_directories(dir_);
+  std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Prefs::TakeSaveProblem(), "Progress could not be saved: Not a directory");
+  EXPECT_EQ(Prefs::TakeSaveProblem(), "");
+  EXPECT_EQ(told, "settings could not be saved to " + path_ + ": Not a directory\n");
+  fs::remove(dir_);
   EXPECT_TRUE(Prefs::SaveIfChanged());
+  EXPECT_TRUE(Prefs::HasKey("MusicSensitivity"));
   Prefs::UseFile(path_);
   EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicSensitivity"), 0.5f);
   int reported = 0;
   for (auto& l : log().lines()) reported += l.find("could not be saved") != std::string::npos;
   EXPECT_EQ(reported, 1);
+}
+
+// Settings files as a hostile user could leave them: none hangs the game or is read whole.
+TEST_F(PrefsFileTest, OnlyRegularFilesOfASaneSizeAreRead) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"a directory", [](const std::string& p) { fs::create_directories(p + "/inside"); }},
+      {"a file over the bound",
+       [](const std::string& p) {
+         std::ofstream out(p);
+         out << "{\"values\": {\"Level\": {\"int\": 1}}, \"padding\": \"" << std::string(Prefs::kMaxFileBytes, 'x') << "\"}";
+       }},
+      {"text that does not parse", [](const std::string& p) { std::ofstream(p) << "{ \"values\": "; }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    c.make(path_);
+    log_->clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Prefs::UseFile(path_)) << c.what;
+    std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(Prefs::HasKey("Level")) << c.what;
+    ASSERT_EQ(log().lines().size(), 1u) << c.what;
+    EXPECT_NE(log().lines()[0].find("moved to " + path_ + ".damaged-1"), std::string::npos) << log().lines()[0];
+    EXPECT_EQ(told, log().lines()[0] + "\n") << c.what;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path_))) << c.what;
+    Prefs::SetInt("Level", 2);
+    EXPECT_TRUE(Prefs::Save()) << c.what;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path_))) << c.what;
+  }
+}
+
+// A file that parses keeps every good key; each bad one falls back alone and is reported once.
+TEST_F(PrefsFileTest, StoredValuesAreMendedKeyByKey) {
+  struct Case {
+    const char* entry;  // the stored JSON of one key
+    const char* reads;  // Describe() after loading
+  };
+  const Case cases[] = {
+      {R"("UnlockLevel": {"int": -5})", "UnlockLevel = 0"},
+      {R"("UnlockLevel": {"int": 99})", "UnlockLevel = 10"},
+      {R"("UnlockLevel": {"int": 18446744073709551615})", "UnlockLevel = 10"},
+      {R"("Level": {"int": 12})", "Level absent"},
+      {R"("Level": {"int": -1})", "Level absent"},
+      {R"("Level": {"float": 3.0})", "Level absent"},
+      {R"("Level": {"int": "three"})", "Level absent"},
+      {R"("Level": 3)", "Level absent"},
+      {R"("UnlockWeapon": {"int": 7})", "UnlockWeapon = 4"},
+      {R"("TotalCash": {"int": -100})", "TotalCash = 0"},
+      {R"("totalScore": {"int": -2147483648})", "totalScore = 0"},
+      {R"("MusicSensitivity": {"float": 1e39})", "MusicSensitivity absent"},
+      {R"("MusicSensitivity": {"float": 7.5})", "MusicSensitivity = 1"},
+      {R"("MusicSensitivity": {"int": 1})", "MusicSensitivity absent"},
+      {R"("FirstTime": {"string": "yes"})", "FirstTime absent"},
+      {R"("SomePackageKey": {"int": 4294967296})", "SomePackageKey absent"},
+      {R"("SomePackageKey": {"float": -1e300})", "SomePackageKey absent"},
+  };
+  fs::create_directories(dir_);
+  for (const Case& c : cases) {
+    {
+      std::ofstream(path_) << R"({"format": "savanna-hunt settings", "version": 1, "values": {)" << c.entry
+                           << R"(, "Next": {"int": 1}, "name": {"string": "kept"}}})";
+    }
+    log_->clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(Prefs::UseFile(path_)) << c.entry;
+    std::string told = ::testing::internal::GetCapturedStderr();
+    std::string key = std::string(c.entry).substr(1, std::string(c.entry).find('"', 1) - 1);
+    EXPECT_EQ(Prefs::Describe(key), c.reads) << c.entry;
+    EXPECT_EQ(Prefs::GetInt("Next"), 1) << c.entry;
+    EXPECT_EQ(Prefs::GetString("name"), "kept") << c.entry;
+    ASSERT_EQ(log().lines().size(), 1u) << c.entry;
+    EXPECT_EQ(log().lines()[0].rfind("settings: key \"" + key + "\" ", 0), 0u) << log().lines()[0];
+    EXPECT_EQ(told, log().lines()[0] + "\n");
+    // The mended file is written back, so the next start has nothing to report.
+    EXPECT_TRUE(Prefs::SaveIfChanged());
+    log_->clear();
+    EXPECT_TRUE(Prefs::UseFile(path_));
+    EXPECT_TRUE(log().lines().empty()) << c.entry;
+    EXPECT_FALSE(fs::exists(dir_ / "settings.json.damaged-1")) << c.entry;
+  }
+}
+
+// What the game itself writes loads unchanged, with nothing reported and nothing to save.
+TEST_F(PrefsFileTest, FilesTheGameWritesLoadUnchanged) {
+  Prefs::UseFile(path_);
+  Prefs::SetInt("Level", 9);
+  Prefs::SetInt("UnlockLevel", 10);
+  Prefs::SetInt("UnlockWeapon", 4);
+  Prefs::SetInt("totalScore", 2147483647);
+  Prefs::SetInt("FirstTime", 1);
+  Prefs::SetFloat("MusicSensitivity", 0.3f);
+  Prefs::SetFloat("SoundSensitivity", 0.0f);
+  Prefs::SetString("RemoveAds", "no");
+  ASSERT_TRUE(Prefs::Save());
+  std::ifstream in(path_);
+  std::string before((std::istreambuf_iterator<char>(in)), {});
+  log_->clear();
+  EXPECT_TRUE(Prefs::UseFile(path_));
+  EXPECT_TRUE(log().lines().empty());
+  EXPECT_EQ(Prefs::Describe("UnlockLevel"), "UnlockLevel = 10");
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicSensitivity"), 0.3f);
+  Prefs::SetInt("Level", 9);  // the same value: nothing changes
+  EXPECT_TRUE(Prefs::SaveIfChanged());
+  std::ifstream again(path_);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before);
+}
+
+// A save goes to a file of its own making: a symlink or file at any temporary name is never
+// written through, and temporaries left by a killed save are cleared at start.
+TEST_F(PrefsFileTest, SavesCannotBeRedirected) {
+  fs::create_directories(dir_);
+  fs::path victim = dir_ / "victim";
+  { std::ofstream(victim) << "precious"; }
+  fs::create_symlink(victim, dir_ / "settings.json.tmp");
+  fs::create_symlink(victim, dir_ / "settings.json.tmp-Ab12Cd");
+  { std::ofstream(dir_ / "settings.json.tmp-zzzzzz") << "left by a killed save"; }
+  { std::ofstream(dir_ / "settings.json.tmp-notours-at-all") << "kept"; }
+  EXPECT_TRUE(Prefs::UseFile(path_));
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"settings.json.tmp-notours-at-all", "victim"}));
+  for (int i = 0; i < 20; ++i) {
+    Prefs::SetInt("Level", i % 10);
+    ASSERT_TRUE(Prefs::Save());
+  }
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "precious");
+  // A settings file that is itself a symlink is replaced, not written through.
+  fs::remove(path_);
+  fs::create_symlink(victim, path_);
+  Prefs::SetInt("Level", 3);
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path_)));
+  std::ifstream still(victim);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(still)), {}), "precious");
+  EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all, fs::perms(0644));
 }
 
 TEST(ConsoleLanguageTest, TokenizesQuotesCommentsAndInstanceNumbers) {
