@@ -9,6 +9,7 @@
 
 #include "app/EngineCheck.h"
 #include "app/KitCheck.h"
+#include "app/NpcCheck.h"
 #include "app/Options.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
@@ -23,6 +24,7 @@ namespace {
 int runConsole(const sh::Options& opt) {
   sh::RegisterEngineCheckScene();
   sh::RegisterKitCheckScene();
+  sh::RegisterNpcCheckScene();
   sh::Console console(std::cout);
   int status;
   if (opt.script.empty() || opt.script == "-") {

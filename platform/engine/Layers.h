@@ -27,8 +27,9 @@ constexpr int Radar = 8;
 constexpr int Invisible = 9;
 constexpr int Player = 10;
 constexpr int Ground = 11;
-constexpr int NPC = 12;
 constexpr int Animal = 13;
+// NPC bodies: with Default, Player, Ground and Animal among the layers an NPC's sight tests.
+constexpr int NPC = 20;
 }  // namespace layer
 
 }  // namespace sh

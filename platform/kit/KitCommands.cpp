@@ -1,8 +1,11 @@
 // Console commands for the player character: read its state, hurt it, move it.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/engine/Console.h"
 #include "platform/kit/ConsoleFormat.h"
+#include "platform/kit/MouseLook.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/PlayerMovement.h"
 
@@ -16,7 +19,7 @@ PlayerCharacter& requirePlayer() {
 }
 
 void playerCommand(Console& c, const Console::Args& a) {
-  const char* usage = "usage: player | player damage N | player pos [X Y Z]";
+  const char* usage = "usage: player | player damage N | player pos [X Y Z] | player look X Y Z";
   if (a.size() == 1) {
     PlayerCharacter& p = requirePlayer();
     Vec3 pos = p.transform().position();
@@ -42,6 +45,20 @@ void playerCommand(Console& c, const Console::Args& a) {
     PlayerCharacter& p = requirePlayer();
     if (PlayerMovement* m = p.movement()) m->Teleport(to);
     else p.transform().setPosition(to);
+    return;
+  }
+  if (a[1] == "look") {
+    if (a.size() != 5) throw ConsoleError{usage};
+    Vec3 at(Console::parseFloat(a[2]), Console::parseFloat(a[3]), Console::parseFloat(a[4]));
+    PlayerCharacter& p = requirePlayer();
+    PlayerMovement* m = p.movement();
+    MouseLook* look = m ? m->mouseLook.get() : nullptr;
+    if (!look) throw ConsoleError{"the player has no mouse look"};
+    Vec3 d = at - p.viewOrigin();
+    float flat = std::sqrt(d.x * d.x + d.z * d.z);
+    if (flat < 1e-4f && std::fabs(d.y) < 1e-4f) throw ConsoleError{"the point is where the view is"};
+    look->yaw = std::atan2(d.x, d.z) * kRad2Deg;
+    look->pitch = std::clamp(std::atan2(d.y, flat) * kRad2Deg, look->minimumPitch, look->maximumPitch);
     return;
   }
   throw ConsoleError{"unknown player command '" + a[1] + "'; " + usage};

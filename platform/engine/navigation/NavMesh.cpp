@@ -87,6 +87,7 @@ NavigationService& NavigationService::get() {
 void NavigationService::attach(NavMeshAgent& a) {
   if (a.id_ != kNoAgent) return;
   a.id_ = world_.addAgent(a.transform().position(), a.params());
+  world_.setFacing(a.id_, a.transform().forward());
   NavAgentState s = world_.agentState(a.id_);
   if (s.onMesh && a.updatePosition) a.transform().setPosition(s.position);
   a.placedStamp_ = a.transform().worldStamp();
@@ -104,10 +105,13 @@ void NavigationService::frame(float dt) {
   for (NavMeshAgent* a : agents_) {
     a->push();
     if (a->transform().worldStamp() == a->placedStamp_) continue;
-    // Code moved the object: the agent follows, still heading for its destination.
+    // Code moved or turned the object: the agent follows, still heading for its destination.
     NavAgentState s = world_.agentState(a->id_);
-    world_.warp(a->id_, a->transform().position());
-    if (s.hasPath) world_.setDestination(a->id_, s.destination);
+    world_.setFacing(a->id_, a->transform().forward());
+    if (!approxEqual(s.position, a->transform().position())) {
+      world_.warp(a->id_, a->transform().position());
+      if (s.hasPath) world_.setDestination(a->id_, s.destination);
+    }
     a->placedStamp_ = a->transform().worldStamp();
   }
   world_.update(dt);

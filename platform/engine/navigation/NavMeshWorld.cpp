@@ -273,6 +273,12 @@ bool NavMeshWorld::warp(NavAgentId id, const Vec3& position) {
   return a->crowdIndex >= 0;
 }
 
+void NavMeshWorld::setFacing(NavAgentId id, const Vec3& direction) {
+  Vec3 flat = normalizedOrZero(Vec3(direction.x, 0, direction.z));
+  if (Impl::Agent* a = impl_->find(id))
+    if (flat != Vec3(0)) a->facing = flat;
+}
+
 NavAgentState NavMeshWorld::agentState(NavAgentId id) const {
   NavAgentState s;
   const Impl::Agent* a = impl_->find(id);
@@ -342,10 +348,11 @@ void NavMeshWorld::update(float dt) {
     a.position = vec3(ca->npos);
     Vec3 flat(ca->vel[0], 0, ca->vel[2]);
     if (glm::length(flat) > 0.1f) {
-      Vec3 goal = glm::normalize(flat);
-      Vec3 turned = rotateTowards(a.facing, goal, a.params.angularSpeed * kDeg2Rad * dt, 1.0f);
-      a.facing = normalizedOrZero(Vec3(turned.x, 0, turned.z));
-      if (a.facing == Vec3(0)) a.facing = goal;
+      // About the up axis, so that a turn to the opposite direction goes round, not over.
+      float now = std::atan2(a.facing.x, a.facing.z) * kRad2Deg;
+      float goal = std::atan2(flat.x, flat.z) * kRad2Deg;
+      float yaw = (now + std::clamp(deltaAngle(now, goal), -a.params.angularSpeed * dt, a.params.angularSpeed * dt)) * kDeg2Rad;
+      a.facing = Vec3(std::sin(yaw), 0, std::cos(yaw));
     }
   }
 }

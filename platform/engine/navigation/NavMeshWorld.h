@@ -111,6 +111,8 @@ class NavMeshWorld {
   void resetPath(NavAgentId id);
   // Places the agent at a point, onto the mesh if one lies within reach; false when none does.
   bool warp(NavAgentId id, const Vec3& position);
+  // Turns the agent's facing to the horizontal part of a direction (none: unchanged).
+  void setFacing(NavAgentId id, const Vec3& direction);
   // The agent's position, velocity, facing and flags.
   NavAgentState agentState(NavAgentId id) const;
   // Length of the rest of the agent's path; infinity without a path.
