@@ -7,8 +7,8 @@
 #include "platform/engine/render/Renderer.h"
 #include "platform/kit/NpcPrefabs.h"
 #include "platform/kit/Prefabs.h"
-#include "platform/kit/ViewFollow.h"
 #include "platform/kit/WaypointGroup.h"
+#include "player/CameraControl.h"
 
 namespace sh {
 
@@ -27,8 +27,8 @@ void RegisterNpcCheckScene() {
     wall.AddComponent<BoxCollider>().size = Vec3(10, 4, 1);
     wall.AddComponent<MeshRenderer>().size = Vec3(10, 4, 1);
 
-    BuildPlayer({});
-    if (GameObject* rig = GameObject::Find("CameraRig")) rig->AddComponent<KitViewFollow>();
+    GameObject& player = BuildPlayer({});
+    if (GameObject* camera = GameObject::Find("MainCamera")) camera->AddComponent<CameraControl>().playerObj = &player;
     BuildNpcManager();
 
     Engine::get().beginConstruction();

@@ -22,6 +22,7 @@
 #include "platform/kit/PlayerMovement.h"
 #include "platform/kit/PlayerWeapons.h"
 #include "platform/kit/WaypointGroup.h"
+#include "player/CameraControl.h"
 
 namespace sh {
 namespace {
@@ -46,19 +47,24 @@ void AI::ReportOnce(const std::string& line) {
 }
 
 void AI::LookUpPlayer() {
-  GameObject* player = nullptr;
-  GameObject* weapons = nullptr;
-  if (PlayerCharacter* pc = PlayerCharacter::instance.get()) {
-    player = &pc->gameObject();
-    weapons = pc->weaponObj.get();
-  }
+  Camera* view = Camera::main();
+  CameraControl* control = view ? view->GetComponent<CameraControl>() : nullptr;
+  GameObject* player = control ? control->playerObj.get() : nullptr;
+  GameObject* weapons = control ? control->weaponObj.get() : nullptr;
+  // The controller takes the weapon root from the player at its start, which may come after ours.
+  if (!weapons && player)
+    if (PlayerCharacter* pc = player->GetComponent<PlayerCharacter>()) weapons = pc->weaponObj.get();
   playerObj = player;
   playerTransform = player ? &player->transform() : nullptr;
   PlayerWeapons* w = nullptr;
-  if (weapons) w = weapons->GetComponent<PlayerWeapons>() ? weapons->GetComponent<PlayerWeapons>() : weapons->GetComponentInChildren<PlayerWeapons>(true);
+  if (weapons) {
+    w = weapons->GetComponent<PlayerWeapons>();
+    if (!w) w = weapons->GetComponentInChildren<PlayerWeapons>(true);
+  }
   PlayerWeaponsComponent = w;
   FPSWalker = player ? player->GetComponent<PlayerMovement>() : nullptr;
-  if (!player) ReportOnce("NPC " + gameObject().name() + ": no player in the scene");
+  if (!control) ReportOnce("NPC " + gameObject().name() + ": no camera control on the main camera");
+  else if (!player) ReportOnce("NPC " + gameObject().name() + ": the camera control names no player");
 }
 
 void AI::OnEnable() {

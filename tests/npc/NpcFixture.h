@@ -13,6 +13,7 @@
 #include "platform/kit/PlayerWeapons.h"
 #include "platform/kit/Prefabs.h"
 #include "platform/kit/Weapon.h"
+#include "player/CameraControl.h"
 
 // Flat baked ground, the player at the origin looking along +z, and the "NPC Manager".
 class NpcTest : public KitTest {
@@ -25,6 +26,8 @@ class NpcTest : public KitTest {
     ground.AddComponent<sh::BoxCollider>().size = sh::Vec3(200, 1, 200);
     sh::Engine::get().endConstruction();
     player = &sh::BuildPlayer({});
+    sh::CameraControl& view = sh::GameObject::Find("MainCamera")->AddComponent<sh::CameraControl>();
+    view.playerObj = player;
     pc = player->GetComponent<sh::PlayerCharacter>();
     move = player->GetComponent<sh::PlayerMovement>();
     registry = sh::BuildNpcManager().GetComponent<sh::NpcRegistry>();
