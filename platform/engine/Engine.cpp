@@ -62,6 +62,14 @@ bool doomed(const GameObject& g) {
   return false;
 }
 
+// The watcher hears that destruction was asked for: the object's whole subtree, or a component's object.
+void announceDoomed(Object* target) {
+  if (auto* g = dynamic_cast<GameObject*>(target))
+    g->transform().notifyWatcher(true);
+  else if (auto* c = dynamic_cast<Component*>(target))
+    c->transform().notifyWatcher(false);
+}
+
 template <class Item>
 void listAdd(std::vector<Item*>& list, Item* item, int& slot) {
   slot = static_cast<int>(list.size());
@@ -439,6 +447,7 @@ void Engine::destroy(Object* target, float delay) {
   }
   changed();
   target->destroyRequested_ = true;
+  announceDoomed(target);
   pendingDestroy_.push_back({target, target->life_, clock.time});
 }
 
@@ -609,6 +618,7 @@ void Engine::endOfFrame() {
     if (!d.life.expired() && d.due <= clock.time && !d.target->destroyRequested_) {
       changed();
       d.target->destroyRequested_ = true;
+      announceDoomed(d.target);
       pendingDestroy_.push_back(d);
       d.target = nullptr;
     }

@@ -47,6 +47,13 @@ void GameObject::setTag(const std::string& t) {
   Engine::get().retagged(*this, old);
 }
 
+void GameObject::setLayer(int l) {
+  int layer = (l >= 0 && l < 32) ? l : 0;
+  if (layer == layer_) return;
+  layer_ = layer;
+  transform_->notifyWatcher(false);
+}
+
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;

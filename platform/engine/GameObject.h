@@ -23,7 +23,7 @@ class GameObject : public Object {
   void setTag(const std::string& t);
   bool CompareTag(const std::string& t) const { return tag_ == t; }
   int layer() const { return layer_; }
-  void setLayer(int l) { layer_ = (l >= 0 && l < 32) ? l : 0; }
+  void setLayer(int l);
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }

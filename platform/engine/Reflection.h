@@ -93,6 +93,16 @@ class Reflection {
   static const std::map<std::string, ClassInfo>& all();
 };
 
+template <class F>
+struct FieldValue {
+  using type = F;
+};
+template <class F>
+  requires requires { typename F::reflected_as; }
+struct FieldValue<F> {
+  using type = typename F::reflected_as;
+};
+
 template <class T>
 class ClassBuilder {
  public:
@@ -109,12 +119,15 @@ class ClassBuilder {
     return *this;
   }
 
+  // A field of one of the value types, or of a wrapper that reads and writes as one (it names
+  // the type as `reflected_as`).
   template <class F>
   ClassBuilder& field(const std::string& name, F T::*member) {
+    using V = typename FieldValue<F>::type;
     info_.fields.push_back(
-        {name, valueTypeOf<F>(),
-         [member](Component& c) { return Value(static_cast<T&>(c).*member); },
-         [member](Component& c, const Value& v) { static_cast<T&>(c).*member = std::get<F>(v); }});
+        {name, valueTypeOf<V>(),
+         [member](Component& c) { return Value(static_cast<V>(static_cast<T&>(c).*member)); },
+         [member](Component& c, const Value& v) { static_cast<T&>(c).*member = std::get<V>(v); }});
     return *this;
   }
 

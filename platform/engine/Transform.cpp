@@ -8,9 +8,39 @@
 namespace sh {
 namespace {
 unsigned long nextStamp = 1;
+TransformWatcher* theWatcher = nullptr;
 }
 
-void Transform::touch() { stamp_ = nextStamp++; }
+void Transform::touch() {
+  stamp_ = nextStamp++;
+  if (watchedBelow_ > 0) notifyWatcher(true);
+}
+
+void Transform::setWatcher(TransformWatcher* watcher) { theWatcher = watcher; }
+TransformWatcher* Transform::watcher() { return theWatcher; }
+
+void Transform::watch() {
+  ++watches_;
+  addWatchedBelow(1);
+}
+
+void Transform::unwatch() {
+  if (watches_ == 0) return;
+  --watches_;
+  addWatchedBelow(-1);
+}
+
+void Transform::addWatchedBelow(int delta) {
+  for (Transform* t = this; t; t = t->parent_) t->watchedBelow_ += delta;
+}
+
+void Transform::notifyWatcher(bool subtree) {
+  if (!theWatcher) return;
+  if (watches_ > 0) theWatcher->changed(*this);
+  if (!subtree) return;
+  for (Transform* child : children_)
+    if (child->watchedBelow_ > 0) child->notifyWatcher(true);
+}
 
 void Transform::setLocalPosition(const Vec3& p) {
   localPosition_ = p;
@@ -61,12 +91,17 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Quat wr = rotation();
   Vec3 ws = lossyScale();
   Transform* old = parent_;
+  int watched = watchedBelow_;
   if (old) {
     auto& ch = old->children_;
     ch.erase(std::remove(ch.begin(), ch.end(), this), ch.end());
+    old->addWatchedBelow(-watched);
   }
   parent_ = newParent;
-  if (newParent) newParent->children_.push_back(this);
+  if (newParent) {
+    newParent->children_.push_back(this);
+    newParent->addWatchedBelow(watched);
+  }
   if (worldPositionStays) {
     setPosition(wp);
     setRotation(wr);

@@ -10,6 +10,18 @@ namespace sh {
 
 enum class Space { Self, World };
 
+class Transform;
+
+// Hears of changes to watched transforms: their placement or an ancestor's (position, rotation,
+// scale, parent), their object's layer, and destruction asked for them or an ancestor. A service
+// that keeps copies of objects' state (the collision world) registers one, so that it refreshes
+// only what changed.
+class TransformWatcher {
+ public:
+  virtual ~TransformWatcher() = default;
+  virtual void changed(Transform& transform) = 0;
+};
+
 class Transform : public Component {
  public:
   Vec3 localPosition() const { return localPosition_; }
@@ -65,16 +77,28 @@ class Transform : public Component {
   // Grows whenever this placement or an ancestor's changes; services use it to skip unchanged work.
   unsigned long worldStamp() const;
 
+  // The one watcher of the running world (null for none), and watch requests on this transform:
+  // while it has any, the watcher is told of its changes. Requests are counted.
+  static void setWatcher(TransformWatcher* watcher);
+  static TransformWatcher* watcher();
+  void watch();
+  void unwatch();
+  // Tells the watcher of this transform (and, with subtree, of every watched one below it).
+  void notifyWatcher(bool subtree);
+
  private:
   friend class GameObject;
   friend class Engine;
   void touch();
+  void addWatchedBelow(int delta);
   Vec3 localPosition_{0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   unsigned long stamp_ = 0;
+  int watches_ = 0;       // watch requests on this transform
+  int watchedBelow_ = 0;  // watch requests on this transform and its descendants
 };
 
 }  // namespace sh

@@ -14,6 +14,13 @@ Vec3 absScale(const Transform& t) { return glm::abs(t.lossyScale()); }
 
 }  // namespace
 
+TriggerFlag& TriggerFlag::operator=(bool on) {
+  if (on_ == on) return *this;
+  on_ = on;
+  if (owner_->body_ != kNoBody) PhysicsService::get().markChanged(*owner_);
+  return *this;
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
   return rigidbodyKnown_ ? rigidbody_.get() : GetComponentInParent<Rigidbody>();
 }
@@ -59,8 +66,8 @@ Quat CapsuleCollider::worldRotation() const {
 
 Shape MeshCollider::worldShape() const { return Shape::triangles(sharedMesh, absScale(transform())); }
 
-void Rigidbody::OnEnable() { PhysicsService::get().rigidbodiesChanged(); }
-void Rigidbody::OnDisable() { PhysicsService::get().rigidbodiesChanged(); }
+void Rigidbody::OnEnable() { PhysicsService::get().rigidbodyChanged(*this); }
+void Rigidbody::OnDisable() { PhysicsService::get().rigidbodyChanged(*this); }
 
 SH_REFLECT(Collider) {
   cls.field("isTrigger", &Collider::isTrigger);

@@ -1,8 +1,12 @@
 #pragma once
 // Colliders: components that put a body into the collision world, on their object's layer,
-// following the object's world placement and active state (synced before every physics step
-// and every query). A collider counts as moving (kinematic) when a Rigidbody sits on its object
-// or an ancestor; otherwise it is static and only meets moving bodies and character capsules.
+// following the object's world placement and active state. The collision world hears of every
+// move, reparenting, layer change, enable change and destruction request of a collider's object
+// (or an ancestor) and of every write of the trigger flag, and brings just those bodies in step
+// before the next query or physics step. Edits of a collider's size fields reach the world at the
+// next physics step (or its next enable). A collider counts as moving (kinematic) when a
+// Rigidbody sits on its object or an ancestor; otherwise it is static and only meets moving
+// bodies and character capsules.
 #include <memory>
 
 #include "platform/engine/Component.h"
@@ -11,11 +15,28 @@
 
 namespace sh {
 
+class Collider;
 class Rigidbody;
+
+// The trigger flag: reads and writes as a bool; a write reaches the collision world by the next
+// query.
+class TriggerFlag {
+ public:
+  using reflected_as = bool;
+  explicit TriggerFlag(Collider& owner) : owner_(&owner) {}
+  TriggerFlag(const TriggerFlag&) = default;
+  TriggerFlag& operator=(bool on);
+  TriggerFlag& operator=(const TriggerFlag& other) { return *this = static_cast<bool>(other); }
+  operator bool() const { return on_; }
+
+ private:
+  Collider* owner_;
+  bool on_ = false;
+};
 
 class Collider : public Component {
  public:
-  bool isTrigger = false;
+  TriggerFlag isTrigger{*this};
   // Counts as walkable or blocking geometry when the navigation mesh is baked.
   bool navigationStatic = true;
 
@@ -36,11 +57,10 @@ class Collider : public Component {
 
  private:
   friend class PhysicsService;
+  friend class TriggerFlag;
   BodyId body_ = kNoBody;
   unsigned long syncedStamp_ = 0;
-  int syncedLayer_ = -1;
-  bool syncedTrigger_ = false;
-  bool syncedActive_ = false;
+  bool queued_ = false;  // waiting in the collision world's list of bodies to bring in step
   Ref<Rigidbody> rigidbody_;
   bool rigidbodyKnown_ = false;
 };

@@ -64,6 +64,12 @@ Collision collisionWith(Collider& other) {
 
 }  // namespace
 
+PhysicsService::PhysicsService() { Transform::setWatcher(this); }
+
+PhysicsService::~PhysicsService() {
+  if (Transform::watcher() == this) Transform::setWatcher(nullptr);
+}
+
 PhysicsService& PhysicsService::get() {
   if (auto* s = Engine::get().service<PhysicsService>()) return *s;
   static PhysicsService detached;  // only when the service was never registered
@@ -83,19 +89,24 @@ BodyId PhysicsService::ensureBody(Collider& c) {
   c.body_ = world_.add(d);
   c.syncedStamp_ = c.transform().worldStamp();
   colliders_.push_back({Ref<Collider>(&c), &c, c.body_});
+  c.transform().watch();
   return c.body_;
 }
 
-void PhysicsService::sync(Collider& c) { sync(c, true); }
+void PhysicsService::markChanged(Collider& c) {
+  if (c.queued_ || c.body_ == kNoBody) return;
+  c.queued_ = true;
+  changed_.emplace_back(&c);
+}
 
-void PhysicsService::sync(Collider& c, bool sizes) {
+void PhysicsService::changed(Transform& t) {
+  for (Collider* c : t.gameObject().GetComponents<Collider>()) markChanged(*c);
+}
+
+void PhysicsService::sync(Collider& c) {
   if (c.body_ == kNoBody) return;
   unsigned long stamp = c.transform().worldStamp();
-  int layer = c.gameObject().layer();
   bool active = c.isActiveAndEnabled() && !doomed(c);
-  if (!sizes && c.rigidbodyKnown_ && stamp == c.syncedStamp_ && layer == c.syncedLayer_ &&
-      c.isTrigger == c.syncedTrigger_ && active == c.syncedActive_)
-    return;  // nothing a query could see has changed
   const BodyDesc* d = world_.body(c.body_);
   if (!c.rigidbodyKnown_ || stamp != c.syncedStamp_) {
     c.rigidbody_ = c.GetComponentInParent<Rigidbody>();
@@ -104,35 +115,45 @@ void PhysicsService::sync(Collider& c, bool sizes) {
   bool kinematic = c.movesByItself() || c.rigidbody_;
   if (d->kinematic != kinematic) world_.setKinematic(c.body_, kinematic);
   if (d->trigger != c.isTrigger) world_.setTrigger(c.body_, c.isTrigger);
+  int layer = c.gameObject().layer();
   if (d->layer != layer) world_.setLayer(c.body_, layer);
-  if (sizes || stamp != c.syncedStamp_) {
-    Shape shape = c.worldShape();
-    if (!sameShape(shape, d->shape)) world_.setShape(c.body_, shape);
-  }
+  Shape shape = c.worldShape();
+  if (!sameShape(shape, d->shape)) world_.setShape(c.body_, shape);
   if (stamp != c.syncedStamp_) world_.setPose(c.body_, c.worldCenter(), c.worldRotation());
   if (d->enabled != active) world_.setEnabled(c.body_, active);
   c.syncedStamp_ = stamp;
-  c.syncedLayer_ = layer;
-  c.syncedTrigger_ = c.isTrigger;
-  c.syncedActive_ = active;
 }
 
 void PhysicsService::syncAll(bool sizes) {
-  for (size_t i = 0; i < colliders_.size();) {
-    if (Collider* c = colliders_[i].collider.get()) {
-      sync(*c, sizes);
-      ++i;
-    } else {  // destroyed without its destruction hook (never activated)
-      world_.remove(colliders_[i].body);
-      colliders_.erase(colliders_.begin() + long(i));
+  if (sizes) {
+    for (size_t i = 0; i < colliders_.size();) {
+      if (Collider* c = colliders_[i].collider.get()) {
+        if (!c->queued_ && !sameShape(c->worldShape(), world_.body(c->body_)->shape)) markChanged(*c);
+        ++i;
+      } else {  // destroyed without its destruction hook (never activated)
+        world_.remove(colliders_[i].body);
+        colliders_.erase(colliders_.begin() + long(i));
+      }
     }
   }
+  // Syncing runs no game code, so nothing joins the list while it is worked through.
+  for (Ref<Collider>& queued : changed_)
+    if (Collider* c = queued.get()) {
+      c->queued_ = false;
+      sync(*c);
+    }
+  changed_.clear();
 }
 
 void PhysicsService::detach(Collider& c) {
   if (c.body_ == kNoBody) return;
   world_.remove(c.body_);
   c.body_ = kNoBody;
+  c.transform().unwatch();
+  if (c.queued_) {
+    changed_.erase(std::remove(changed_.begin(), changed_.end(), Ref<Collider>(&c)), changed_.end());
+    c.queued_ = false;
+  }
   colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(),
                                   [&](const Entry& e) { return e.raw == &c; }),
                    colliders_.end());
@@ -140,7 +161,23 @@ void PhysicsService::detach(Collider& c) {
 
 void PhysicsService::rigidbodiesChanged() {
   for (Entry& e : colliders_)
-    if (Collider* c = e.collider.get()) c->rigidbodyKnown_ = false;
+    if (Collider* c = e.collider.get()) {
+      c->rigidbodyKnown_ = false;
+      markChanged(*c);
+    }
+}
+
+void PhysicsService::rigidbodyChanged(Rigidbody& rigidbody) {
+  for (Collider* c : rigidbody.GetComponentsInChildren<Collider>(true)) {
+    c->rigidbodyKnown_ = false;
+    markChanged(*c);
+  }
+}
+
+void PhysicsService::objectDestroyed(GameObject& object) {
+  // Also the colliders that never woke (a body made for an ignore-collision pair): no
+  // destruction hook of theirs would let the world go of them.
+  for (Collider* c : object.GetComponents<Collider>()) detach(*c);
 }
 
 void PhysicsService::fixedStep(float) {

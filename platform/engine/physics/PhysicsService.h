@@ -1,19 +1,24 @@
 #pragma once
 // The collision world as a service of the frame: keeps every collider's body in step with its
 // object, runs the world after the per-physics-step hooks and hands the contacts to the
-// components of both objects.
+// components of both objects. It watches the colliders' transforms and brings in step only the
+// bodies whose objects changed; a physics step also picks up edits of the colliders' size fields.
 #include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 
 namespace sh {
 
 class Collider;
+class Rigidbody;
 
-class PhysicsService : public EngineService {
+class PhysicsService : public EngineService, public TransformWatcher {
  public:
+  PhysicsService();
+  ~PhysicsService() override;
   // The running engine's service.
   static PhysicsService& get();
 
@@ -22,20 +27,25 @@ class PhysicsService : public EngineService {
   BodyId ensureBody(Collider& c);
   // Brings the collider's body in step with its component (placement, shape, flags).
   void sync(Collider& c);
-  // Brings every body in step; queries call it first, leaving size edits of unmoved colliders
-  // to the next physics step.
+  // Brings every changed body in step: what a query does first. With sizes, every collider's
+  // size fields are checked for edits too, as a physics step does.
   void syncAll(bool sizes);
+  // Queues the collider's body to be brought in step before the next query.
+  void markChanged(Collider& c);
   // Forgets a collider about to be destroyed.
   void detach(Collider& c);
   // Makes every collider look up its Rigidbody again.
   void rigidbodiesChanged();
+  // Makes the colliders at and below the Rigidbody's object look theirs up again.
+  void rigidbodyChanged(Rigidbody& rigidbody);
   // The collider a body belongs to.
   static Collider* colliderOf(void* user) { return static_cast<Collider*>(user); }
 
   void fixedStep(float dt) override;
+  void objectDestroyed(GameObject& object) override;
+  void changed(Transform& transform) override;
 
  private:
-  void sync(Collider& c, bool sizes);
   void deliver();
   struct Entry {
     Ref<Collider> collider;  // reads as absent once the collider is gone, whatever its path
@@ -44,6 +54,7 @@ class PhysicsService : public EngineService {
   };
   PhysicsWorld world_;
   std::vector<Entry> colliders_;
+  std::vector<Ref<Collider>> changed_;  // the queued colliders
 };
 
 }  // namespace sh

@@ -153,6 +153,41 @@ TEST_F(CollidersTest, QueriesFollowPlacementLayerAndActiveState) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, vec::forward, &hit, -1)) << "negative length";
 }
 
+// Only the bodies whose objects changed are brought in step before a query, so every kind of
+// change must reach the world: an ancestor's move and scale, a reparenting, a trigger flag
+// written through the reflection registry, a destruction request; size edits by the next step.
+TEST_F(CollidersTest, EveryChangeOfAnUnmovedColliderReachesTheNextQuery) {
+  GameObject& rig = GameObject::Create("Rig");
+  GameObject& target = box("Target", {0, 0, 10});
+  target.transform().SetParent(&rig.transform());
+  auto distanceAhead = [] {
+    RaycastHit hit;
+    return Physics::Raycast({0, 0, 0}, vec::forward, &hit, 100) ? hit.distance : -1.0f;
+  };
+  EXPECT_NEAR(distanceAhead(), 9.5f, 1e-3f);
+  rig.transform().setPosition({0, 0, 5});
+  EXPECT_NEAR(distanceAhead(), 14.5f, 1e-3f) << "the parent moved";
+  rig.transform().setLocalScale({1, 1, 2});
+  EXPECT_NEAR(distanceAhead(), 24, 1e-3f) << "the parent grew: the box is 2 deep at z 25";
+  GameObject& far = GameObject::Create("Far");
+  far.transform().setPosition({0, 0, 40});
+  target.transform().SetParent(&far.transform(), false);
+  EXPECT_NEAR(distanceAhead(), 49.5f, 0.02f) << "moved under another parent, local placement kept";
+
+  BoxCollider& collider = *target.GetComponent<BoxCollider>();
+  collider.classInfo()->findField("isTrigger")->set(collider, Value(true));
+  EXPECT_TRUE(collider.isTrigger);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, vec::forward, nullptr, 100, Physics::kDefaultRaycastLayers,
+                                QueryTriggerInteraction::Ignore));
+  collider.isTrigger = false;
+
+  collider.size = {1, 1, 5};
+  physicsSteps(1);
+  EXPECT_NEAR(distanceAhead(), 47.5f, 0.02f) << "a size edit, by the next physics step";
+  Destroy(&far);
+  EXPECT_LT(distanceAhead(), 0) << "destruction asked for: out of the queries at once";
+}
+
 TEST_F(CollidersTest, SphereCastAllListsTargetAndBlockerNearestFirst) {
   box("Target", {0, 0, 10});
   box("Blocker", {0, 0, 5});
