@@ -43,6 +43,22 @@ CameraControl* CameraControl::main() {
   return cam ? cam->GetComponent<CameraControl>() : nullptr;
 }
 
+void CameraControl::AddShakeClips(Animation& clips) {
+  constexpr float kHurtLength = 0.35f;
+  AnimationState& hurt = clips.AddClip("hurt", kHurtLength, WrapMode::Once);
+  Ref<CameraControl> self = this;
+  // A flinch: a quick wobble that dies away over the clip.
+  hurt.onSample = [self](float t) {
+    CameraControl* v = self.get();
+    if (!v) return;
+    float fade = std::max(0.0f, 1.0f - t / kHurtLength);
+    float wobble = std::sin(t * 6.2831853f * 3.0f);
+    v->CameraRollAmt = 1.2f * fade * wobble;
+    v->CameraPitchAmt = -0.8f * fade * std::fabs(wobble);
+    v->CameraYawAmt = 0.5f * fade * std::cos(t * 6.2831853f * 3.0f);
+  };
+}
+
 void CameraControl::Start() {
   myTransform = &transform();
   GameObject* main = ViewLink::mainCamera();
@@ -136,7 +152,12 @@ void CameraControl::viewStep(float now, float dt, float sdt, float timeScale) {
     lerpSpeedAmt = moveTowards(lerpSpeedAmt, playerAtNormalPlace() ? camSmoothSpeed : 0.01f, dt);
     smoothTime = lerpSpeedAmt;
   }
-  tempLerpPos = smoothDamp(tempLerpPos, targetPos, dampVel, smoothTime, sdt);
+  if (smoothTime > 0.0f) {
+    tempLerpPos = smoothDamp(tempLerpPos, targetPos, dampVel, smoothTime, sdt);
+  } else {  // no smoothing time is no lag at all, not the damper's near miss
+    tempLerpPos = targetPos;
+    dampVel = Vec3(0);
+  }
   if (!isFinite(tempLerpPos) || !isFinite(dampVel)) {
     // A non-finite tuning value must not leave the view lost for good.
     tempLerpPos = targetPos;

@@ -116,6 +116,9 @@ class CameraControl : public Component {
 
   // The main camera's CameraControl, or nullptr.
   static CameraControl* main();
+  // The view's shake clips on the camera's clip player ("hurt": the kit plays it when the player
+  // takes damage); while one plays it drives the shake rates.
+  void AddShakeClips(Animation& clips);
 
   // Reflection accessors for the 2-vectors and the mask.
   Vec3 offsetValue() const { return Vec3(offset.x, offset.y, 0); }

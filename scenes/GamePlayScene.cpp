@@ -221,6 +221,7 @@ void buildCameraControl(GameObject& player, GameObject& camera) {
   Animation& shakes = camera.AddComponent<Animation>();
   shakes.playAutomatically = false;
   CameraControl& view = camera.AddComponent<CameraControl>();
+  view.AddShakeClips(shakes);
   view.playerObj = &player;
   if (PlayerCharacter* pc = player.GetComponent<PlayerCharacter>()) view.weaponObj = pc->weaponObj;  // also read before its start
   view.offset = Vec2(-0.6f, 0.6f);

@@ -26,6 +26,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/render/Screen.h"
+#include "player/CameraControl.h"
 
 namespace sh::desktop {
 namespace {
@@ -46,6 +47,8 @@ void drawHelp() {
     }
     ImGui::EndTable();
   }
+  if (const CameraControl* view = CameraControl::main())
+    ImGui::Text("view: %s person", view->thirdPersonActive ? "third" : "first");
   ImGui::End();
 }
 

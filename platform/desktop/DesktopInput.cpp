@@ -17,9 +17,9 @@ const Binding kBindings[] = {
     {"jump", "Space / A button"},           {"sprint", "Left Shift / left stick press"},
     {"crouch", "C / B button"},             {"prone", "Z / d-pad down"},
     {"lean-left", "Q / left shoulder"},     {"lean-right", "E / right shoulder"},
-    {"toggle-camera", "V (tap or hold) / right stick press"},
+    {"toggle-camera", "V / right stick press: tap for first or third person, hold to orbit"},
     {"pause", "P / Start"},                 {"back", "Escape / Back"},
-    {"zoom", "mouse wheel"},                {"full screen", "F11"},
+    {"zoom", "mouse wheel (third person)"},                {"full screen", "F11"},
     {"help", "F1"},                         {"debug view", "F3"},
 };
 

@@ -9,6 +9,7 @@
 #include "platform/kit/PlayerMovement.h"
 #include "platform/kit/PlayerWeapons.h"
 #include "platform/kit/ShotQuery.h"
+#include "platform/kit/ViewLink.h"
 #include "platform/touch/TouchControls.h"
 
 namespace sh {
@@ -52,6 +53,7 @@ void PlayerCharacter::ApplyDamage(float damage, Transform* attacker, bool melee)
   lastDamageTime = Time::time();
   lastAttacker = attacker;
   hitPoints -= damage;
+  ViewLink::PlayCameraClip("hurt");  // the view flinches
   if (hitPoints < 1.0f) {
     dead = true;
     StartCoroutine(Die(), "Die");
@@ -67,12 +69,22 @@ void PlayerCharacter::Resume() {
   if (hooks.resume) hooks.resume(*this);
 }
 
+// In third person the view sits behind the player: the ray starts about where the player is, so
+// that nothing between the view and the player takes the shot, and while the view orbits freely
+// the player aims where the camera rig (the body's heading) points, not where the view looks.
 Vec3 PlayerCharacter::viewOrigin() const {
-  return cameraObj ? cameraObj->transform().position() : transform().position();
+  if (!cameraObj) return transform().position();
+  const Transform& cam = cameraObj->transform();
+  if (!ViewLink::GetCameraBool("thirdPersonActive", false)) return cam.position();
+  float behind = ViewLink::GetCameraFloat("zoomDistance", 0.0f) + ViewLink::GetCameraFloat("currentDistance", 0.0f);
+  return cam.position() + cam.forward() * std::max(0.0f, behind);
 }
 
 Vec3 PlayerCharacter::viewDirection() const {
-  return cameraObj ? cameraObj->transform().forward() : transform().forward();
+  if (!cameraObj) return transform().forward();
+  const Transform& cam = cameraObj->transform();
+  if (cam.parent() && ViewLink::GetCameraBool("rotating", false)) return cam.parent()->forward();
+  return cam.forward();
 }
 
 GameObject* PlayerCharacter::AimedObject(float range) const {

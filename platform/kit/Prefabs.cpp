@@ -31,6 +31,65 @@ std::vector<WeaponSetup> DefaultWeapons() {
   };
 }
 
+namespace {
+
+// One mesh of the hunter's body, placed in the hunter's own frame: metres up from the feet of a
+// 2 m hunter, scaled to the real height; `parentFromFeet` is where the parent sits in that frame.
+GameObject& bodyPart(GameObject& parent, Vec3 parentFromFeet, float scale, const char* name, MeshKind kind,
+                     Vec3 fromFeet, Vec3 size, Color color) {
+  GameObject& g = GameObject::Create(name, &parent.transform());
+  g.transform().setLocalPosition((fromFeet - parentFromFeet) * scale);
+  MeshRenderer& r = g.AddComponent<MeshRenderer>();
+  r.mesh = kind;
+  r.size = size * scale;
+  r.material.color = color;
+  return g;
+}
+
+// The player's visible body, centred on the player like its capsule. First person: the legs
+// below the view. The full hunter (drawn in third person, its shadow in first): trousers, an
+// olive shirt with the arms at its sides, a head and a brimmed hat, the weapon at the right
+// hand; the shirt's torso is its main mesh.
+GameObject& buildVisibleBody(GameObject& player, const PlayerMovement& move) {
+  const Color shirt{0.36f, 0.4f, 0.24f, 1}, trousers{0.45f, 0.4f, 0.28f, 1};
+  const Color skin{0.78f, 0.57f, 0.42f, 1}, hat{0.45f, 0.33f, 0.2f, 1}, gunMetal{0.15f, 0.15f, 0.15f, 1};
+  const float scale = move.standingHeight / 2.0f;
+  const Vec3 centre(0, 1.0f, 0), torso(0, 1.25f, 0);
+  const Vec3 legSize(0.2f, 0.9f, 0.2f), legLeft(-0.11f, 0.45f, 0), legRight(0.11f, 0.45f, 0);
+
+  GameObject& body = GameObject::Create("VisibleBody");
+  VisibleBody& vb = body.AddComponent<VisibleBody>();
+  vb.player = &player;
+
+  GameObject& fpBody = GameObject::Create("FPBody", &body.transform());
+  bodyPart(fpBody, centre, scale, "LegLeft", MeshKind::Capsule, legLeft, legSize, trousers);
+  bodyPart(fpBody, centre, scale, "LegRight", MeshKind::Capsule, legRight, legSize, trousers);
+  vb.fpBody = &fpBody;
+
+  GameObject& fullBody = GameObject::Create("FullBody", &body.transform());
+  fullBody.transform().setLocalPosition((torso - centre) * scale);
+  MeshRenderer& fullMesh = fullBody.AddComponent<MeshRenderer>();
+  fullMesh.mesh = MeshKind::Capsule;
+  fullMesh.size = Vec3(0.5f, 0.8f, 0.5f) * scale;
+  fullMesh.material.color = shirt;
+  vb.shadowBody = &fullMesh;
+  auto part = [&](const char* name, MeshKind kind, Vec3 fromFeet, Vec3 size, Color color) -> GameObject& {
+    return bodyPart(fullBody, torso, scale, name, kind, fromFeet, size, color);
+  };
+  part("LegLeft", MeshKind::Capsule, legLeft, legSize, trousers);
+  part("LegRight", MeshKind::Capsule, legRight, legSize, trousers);
+  part("ArmLeft", MeshKind::Capsule, Vec3(-0.32f, 1.2f, 0), Vec3(0.14f, 0.65f, 0.14f), shirt);
+  part("ArmRight", MeshKind::Capsule, Vec3(0.32f, 1.2f, 0.05f), Vec3(0.14f, 0.65f, 0.14f), shirt);
+  part("Head", MeshKind::Sphere, Vec3(0, 1.78f, 0), Vec3(0.28f), skin);
+  part("HatBrim", MeshKind::Cylinder, Vec3(0, 1.9f, 0), Vec3(0.46f, 0.03f, 0.46f), hat);
+  part("HatCrown", MeshKind::Cylinder, Vec3(0, 1.96f, 0), Vec3(0.28f, 0.12f, 0.28f), hat);
+  vb.weaponMesh = part("HeldWeapon", MeshKind::Box, Vec3(0.32f, 0.95f, 0.3f), Vec3(0.06f, 0.1f, 0.5f), gunMetal)
+                      .GetComponent<MeshRenderer>();
+  return body;
+}
+
+}  // namespace
+
 GameObject& BuildPlayer(const PlayerSetup& setup) {
   Engine::get().beginConstruction();
 
@@ -106,25 +165,7 @@ GameObject& BuildPlayer(const PlayerSetup& setup) {
     mesh.material.color = Color{0.15f, 0.15f, 0.15f, 1};
   }
 
-  GameObject& body = GameObject::Create("VisibleBody");
-  VisibleBody& vb = body.AddComponent<VisibleBody>();
-  vb.player = &player;
-  GameObject& fpBody = GameObject::Create("FPBody", &body.transform());
-  MeshRenderer& arms = fpBody.AddComponent<MeshRenderer>();
-  arms.mesh = MeshKind::Capsule;
-  arms.size = Vec3(0.5f, 1.0f, 0.5f);
-  vb.fpBody = &fpBody;
-  GameObject& fullBody = GameObject::Create("FullBody", &body.transform());
-  MeshRenderer& fullMesh = fullBody.AddComponent<MeshRenderer>();
-  fullMesh.mesh = MeshKind::Capsule;
-  fullMesh.size = Vec3(0.6f, move.standingHeight, 0.6f);
-  vb.shadowBody = &fullMesh;
-  GameObject& heldWeapon = GameObject::Create("HeldWeapon", &fullBody.transform());
-  heldWeapon.transform().setLocalPosition(Vec3(0.3f, 0.3f, 0.4f));
-  MeshRenderer& heldMesh = heldWeapon.AddComponent<MeshRenderer>();
-  heldMesh.size = Vec3(0.06f, 0.1f, 0.5f);
-  vb.weaponMesh = &heldMesh;
-  move.visibleBody = &body;
+  move.visibleBody = &buildVisibleBody(player, move);
 
   Engine::get().endConstruction();
   return player;

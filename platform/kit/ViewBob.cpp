@@ -31,7 +31,7 @@ void VerticalBob::Update() {
   float w = std::min(weight_, 2.0f);
   // Two dips per stride cycle: one per footfall.
   dampOriginY = -std::fabs(std::sin(phase_)) * bobAmount * w;
-  bobAngles = Vec3(std::sin(phase_ * 2.0f) * pitchAmount * w, 0.0f, std::sin(phase_) * rollAmount * w);
+  bobAngles = Vec3(std::sin(phase_ * 2.0f) * pitchAmount * w, 0.0f, std::sin(phase_) * rollAmount * w) * Time::deltaTime();
   ViewLink::SetCameraFloat("dampOriginY", dampOriginY);
   ViewLink::SetCameraVec3("bobAngles", bobAngles);
 }

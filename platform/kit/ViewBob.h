@@ -10,8 +10,11 @@ class VerticalBob : public Component {
  public:
   float bobSpeed = 1.6f;       // steps per second at walking speed
   float bobAmount = 0.04f;     // height of the bob at walking speed
-  float pitchAmount = 0.6f;    // degrees
-  float rollAmount = 0.4f;     // degrees
+  // The camera adds the bob angles to its view every frame and lets its roll return pull them
+  // back, so they are pushes: degrees per second, written times the frame's length so that the
+  // sway (about a degree at a walk) is the same at any frame rate.
+  float pitchAmount = 16.0f;
+  float rollAmount = 6.5f;
   float settleSpeed = 6.0f;    // how fast the bob fades when the player stops
   float dampOriginY = 0.0f;
   Vec3 bobAngles{0};

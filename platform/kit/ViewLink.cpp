@@ -1,6 +1,7 @@
 #include "platform/kit/ViewLink.h"
 
 #include "platform/engine/Reflection.h"
+#include "platform/engine/animation/Animation.h"
 
 namespace sh {
 namespace {
@@ -39,6 +40,17 @@ bool ViewLink::SetCameraVec3(const std::string& field, const Vec3& value) {
 bool ViewLink::GetCameraBool(const std::string& field, bool fallback) {
   Target t = find(field, ValueType::Bool);
   return t.field ? std::get<bool>(t.field->get(*t.component)) : fallback;
+}
+
+float ViewLink::GetCameraFloat(const std::string& field, float fallback) {
+  Target t = find(field, ValueType::Float);
+  return t.field ? std::get<float>(t.field->get(*t.component)) : fallback;
+}
+
+bool ViewLink::PlayCameraClip(const std::string& clip) {
+  GameObject* cam = mainCamera();
+  Animation* clips = cam ? cam->GetComponent<Animation>() : nullptr;
+  return clips && clips->Play(clip);
 }
 
 }  // namespace sh

@@ -15,6 +15,9 @@ class ViewLink {
   static bool SetCameraFloat(const std::string& field, float value);
   static bool SetCameraVec3(const std::string& field, const Vec3& value);
   static bool GetCameraBool(const std::string& field, bool fallback);
+  static float GetCameraFloat(const std::string& field, float fallback);
+  // Plays a clip on the main camera's clip player (its shakes); false when there is none.
+  static bool PlayCameraClip(const std::string& clip);
 };
 
 }  // namespace sh

@@ -1,6 +1,7 @@
 #include "platform/kit/VisibleBody.h"
 
 #include "platform/engine/Reflection.h"
+#include "platform/engine/Time.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/ViewLink.h"
 
@@ -23,6 +24,24 @@ void VisibleBody::showViewWeapons(bool shown) {
   for (Renderer* r : pc->weaponObj->GetComponentsInChildren<Renderer>(true)) r->setEnabled(shown);
 }
 
+// The body trails the player exactly as the camera's view does (the camera's smoothing time of
+// this frame, the same damper), so that the view stays inside the body it looks out of.
+void VisibleBody::follow(const Transform& p) {
+  Vec3 at = p.position();
+  float smoothTime = ViewLink::GetCameraFloat("lerpSpeedAmt", 0.0f);
+  float sdt = Time::smoothDeltaTime();
+  bool running = Time::timeScale() > 0.0f && Time::deltaTime() > 0.0f && sdt > 0.0f;
+  if (placed_ && running && smoothTime > 0.0f) {
+    at = smoothDamp(transform().position(), at, velocity_, smoothTime, sdt);
+  } else if (placed_ && !running) {
+    at = transform().position();  // paused: stays with the view, which stays too
+  } else {
+    velocity_ = Vec3(0);
+  }
+  placed_ = true;
+  transform().setPositionAndRotation(at, euler(0, p.eulerAngles().y, 0));
+}
+
 void VisibleBody::LateUpdate() {
   bool thirdPerson = ViewLink::GetCameraBool("thirdPersonActive", false);
   if (thirdPerson) {
@@ -31,12 +50,12 @@ void VisibleBody::LateUpdate() {
     weaponShadowMode = static_cast<int>(ShadowCastingMode::On);
   }
   showViewWeapons(!thirdPerson);
-  if (player) {
-    Transform& p = player->transform();
-    transform().setPositionAndRotation(p.position(), euler(0, p.eulerAngles().y, 0));
-  }
+  if (player) follow(player->transform());
   if (fpBody && fpBody->activeSelf() != fpBodyEnabled) fpBody->SetActive(fpBodyEnabled);
-  if (shadowBody) shadowBody->shadowCastingMode = modeOf(bodyShadowMode);
+  // The full body's parts (head, hat) go with the body, the weapon it holds with the weapon.
+  if (shadowBody)
+    for (Renderer* r : shadowBody->GetComponentsInChildren<Renderer>(true))
+      if (r != weaponMesh.get()) r->shadowCastingMode = modeOf(bodyShadowMode);
   if (weaponMesh) weaponMesh->shadowCastingMode = modeOf(weaponShadowMode);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The kit's visible body: the player's own body and weapon meshes, which follow the player. The
-// camera switches the first-person body on and off and sets how the full-body shadow mesh and the
-// weapon mesh are drawn when it changes view mode. While the camera's view is in third person
-// ("thirdPersonActive") the full body and the weapon it holds are drawn and the view's own weapons
-// are not.
+// The kit's visible body: the player's own body and weapon meshes, which follow the player with
+// the camera's lag ("lerpSpeedAmt"). The camera switches the first-person body on and off and
+// sets how the full-body shadow mesh and the weapon mesh are drawn when it changes view mode.
+// While the camera's view is in third person ("thirdPersonActive") the full body and the weapon
+// it holds are drawn and the view's own weapons are not.
 #include "platform/engine/Engine.h"
 #include "platform/engine/render/Renderer.h"
 
@@ -24,8 +24,11 @@ class VisibleBody : public Component {
   void LateUpdate() override;
 
  private:
+  void follow(const Transform& player);
   void showViewWeapons(bool shown);
   bool viewWeaponsShown_ = true;
+  bool placed_ = false;
+  Vec3 velocity_{0};
 };
 
 }  // namespace sh

@@ -13,6 +13,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/RenderSettings.h"
 #include "platform/engine/render/Renderer.h"
@@ -20,6 +21,8 @@
 #include "platform/animals/AnimalPrefabs.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/Prefabs.h"
+#include "platform/kit/VisibleBody.h"
+#include "player/CameraControl.h"
 #include "platform/markers/ScreenMarkerManager.h"
 #include "scenes/GameScenes.h"
 
@@ -232,6 +235,51 @@ TEST_F(FrontendTest, ThePlayersViewShowsTheAnimalInFrontAndTheGround) {
   auto differ = [](Pixel a, Pixel b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30; };
   EXPECT_TRUE(differ(sky, floor)) << "the ground is drawn below the horizon";
   EXPECT_TRUE(differ(sky, body)) << "the animal is drawn ahead";
+}
+
+TEST_F(FrontendTest, InThirdPersonTheViewShowsTheHuntersBodyFromBehind) {
+  open(640, 360);
+  GameObject& ground = GameObject::Create("Ground");
+  ground.setLayer(layer::Ground);
+  ground.transform().setPosition({0, -0.5f, 0});
+  auto& plain = ground.AddComponent<MeshRenderer>();
+  plain.mesh = MeshKind::Ground;
+  plain.size = {400, 1, 400};
+  plain.material.color = {0.55f, 0.5f, 0.3f, 1};
+  ground.AddComponent<BoxCollider>().size = {400, 1, 400};
+  GameObject& player = BuildPlayer({});
+  GameObject* cam = GameObject::Find("MainCamera");
+  ASSERT_NE(cam, nullptr);
+  CameraControl& view = cam->AddComponent<CameraControl>();
+  view.playerObj = &player;
+  view.offset = Vec2(-0.6f, 0.6f);
+  view.clipMask = (1u << layer::Default) | (1u << layer::Ground);
+  // A body of a colour found nowhere else in the scene.
+  Renderer* body = GameObject::Find("VisibleBody")->GetComponent<VisibleBody>()->shadowBody.get();
+  ASSERT_NE(body, nullptr);
+  body->material.color = Color::red();
+  auto bodyPixels = [&] {
+    int n = 0;
+    for (int y = 0; y < height_; y += 2)
+      for (int x = 0; x < width_; x += 2) {
+        Pixel p = at((x + 0.5f) / width_, (y + 0.5f) / height_);
+        n += p.r > 90 && p.r > 2 * p.g && p.r > 2 * p.b;
+      }
+    return n;
+  };
+  frames(30);
+  EXPECT_EQ(bodyPixels(), 0) << "first person: the full body is not drawn";
+
+  Input::SetButton("toggle-camera", true);
+  frames(1);
+  Input::SetButton("toggle-camera", false);
+  frames(90);
+  ASSERT_TRUE(view.thirdPersonActive);
+  EXPECT_GT(bodyPixels(), 200) << "third person: the body stands in view";
+  Vec3 onScreen = Camera::main()->WorldToViewportPoint(body->transform().position());
+  EXPECT_GT(onScreen.z, 3.0f) << "seen from a few metres behind";
+  Pixel centre = at(onScreen.x, 1.0f - onScreen.y);
+  EXPECT_GT(centre.r, 2 * centre.g) << "the body is drawn where it stands";
 }
 
 TEST_F(FrontendTest, ATinyWindowStillDrawsTheSceneAndTheInterface) {
