@@ -17,6 +17,7 @@ struct Device {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   bool perSourceDistanceModel = false;
+  LPALCRENDERSAMPLESSOFT renderSamples = nullptr;  // set for a loopback device
   // Sample buffers by clip; the clip is held so that its address is not reused.
   std::map<const AudioClip*, std::pair<AudioClipRef, ALuint>> buffers;
 };
@@ -202,6 +203,20 @@ class OpenALBackend : public AudioBackend {
   std::map<int, Stream> streams_;  // the voices among sources_ that stream
 };
 
+bool startContext(const ALCint* attributes, std::string& reason) {
+  Device& d = device();
+  d.context = alcCreateContext(d.device, attributes);
+  if (!d.context || !alcMakeContextCurrent(d.context)) {
+    reason = "the audio device refused a context";
+    closeAudioDevice();
+    return false;
+  }
+  d.perSourceDistanceModel = alIsExtensionPresent("AL_EXT_source_distance_model");
+  if (d.perSourceDistanceModel) alEnable(AL_SOURCE_DISTANCE_MODEL);
+  alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+  return true;
+}
+
 }  // namespace
 
 bool openAudioDevice(std::string& reason) {
@@ -218,16 +233,34 @@ bool openAudioDevice(std::string& reason) {
     reason = "no audio device";
     return false;
   }
-  d.context = alcCreateContext(d.device, nullptr);
-  if (!d.context || !alcMakeContextCurrent(d.context)) {
-    reason = "the audio device refused a context";
+  return startContext(nullptr, reason);
+}
+
+bool openLoopbackAudioDevice(int frequency, std::string& reason) {
+  Device& d = device();
+  if (d.context) closeAudioDevice();
+  auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+  auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  if (!open || !supported || !render || !(d.device = open(nullptr))) {
+    reason = "the audio library has no loopback device";
+    return false;
+  }
+  if (!supported(d.device, frequency, ALC_MONO_SOFT, ALC_FLOAT_SOFT)) {
+    reason = "the loopback device cannot mix mono floats";
     closeAudioDevice();
     return false;
   }
-  d.perSourceDistanceModel = alIsExtensionPresent("AL_EXT_source_distance_model");
-  if (d.perSourceDistanceModel) alEnable(AL_SOURCE_DISTANCE_MODEL);
-  alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, frequency, 0};
+  if (!startContext(attributes, reason)) return false;
+  d.renderSamples = render;
   return true;
+}
+
+void renderLoopback(float* out, int count) {
+  Device& d = device();
+  if (d.renderSamples && count > 0) d.renderSamples(d.device, out, count);
+  else std::fill(out, out + std::max(count, 0), 0.0f);
 }
 
 void closeAudioDevice() {
@@ -241,6 +274,7 @@ void closeAudioDevice() {
   if (d.device) alcCloseDevice(d.device);
   d.context = nullptr;
   d.device = nullptr;
+  d.renderSamples = nullptr;
 }
 
 std::unique_ptr<AudioBackend> makeOpenALBackend() {

@@ -13,6 +13,11 @@ namespace sh::desktop {
 // stays on the silent backend).
 bool openAudioDevice(std::string& reason);
 void closeAudioDevice();
+// A device that mixes into memory instead of a sound card, for checking what the backend plays:
+// mono floats at `frequency`. False with a reason when the library cannot.
+bool openLoopbackAudioDevice(int frequency, std::string& reason);
+// The next `count` samples the open loopback device mixes.
+void renderLoopback(float* out, int count);
 // A backend on the open device, or nullptr when no device is open (the engine's null backend
 // takes over). Meant for setAudioBackendFactory.
 std::unique_ptr<AudioBackend> makeOpenALBackend();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/desktop/DesktopGame.h"
+#include "platform/desktop/OpenALAudio.h"
 #include "platform/desktop/Overlays.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -318,6 +319,52 @@ TEST_F(FrontendTest, TheSettingsScreenOpensFromTheMainMenuAndItsControlsAnswerTh
   EXPECT_FALSE(GameObject::Find("settingsScreen"));
   EXPECT_TRUE(GameObject::Find("mainMenu"));
   SceneManager::ClearRegistry();
+}
+
+// A streamed clip mixed by the real OpenAL backend into memory, a frame at a time: it plays
+// through its loop's seam and its buffers' edges without a gap, and comes back after a frame
+// long enough to drain its queue.
+TEST(OpenALStreaming, AStreamedLoopPlaysWithoutGapsAndRecoversFromALongFrame) {
+  constexpr int kRate = 22050;
+  std::string reason;
+  if (!desktop::openLoopbackAudioDevice(kRate, reason)) GTEST_SKIP() << reason;
+  auto tone = std::make_shared<AudioClip>();
+  tone->name = "tone";
+  tone->frequency = kRate;
+  tone->streamLength = 28000;  // 1.27 s: neither a whole number of buffers nor of periods
+  tone->length = 28000.0f / kRate;
+  // A constant level: any gap shows as a dip.
+  tone->stream = [](std::int64_t, float* out, int count) { std::fill(out, out + count, 0.5f); };
+  {
+    std::unique_ptr<AudioBackend> backend = desktop::makeOpenALBackend();
+    ASSERT_TRUE(backend);
+    AudioVoice voice;
+    voice.id = 1;
+    voice.clip = tone;
+    voice.loop = true;
+    backend->setListener(Vec3(0), kIdentity, 1.0f);
+    backend->play(voice);
+    std::vector<float> mixed;
+    auto frame = [&](int samples) {
+      backend->update(voice);
+      std::vector<float> out(static_cast<size_t>(samples));
+      desktop::renderLoopback(out.data(), samples);
+      mixed.insert(mixed.end(), out.begin(), out.end());
+    };
+    for (int i = 0; i < 60 * 5; ++i) frame(kRate / 60);  // five seconds at 60 frames a second
+    int quiet = 0;
+    for (size_t i = kRate / 10; i < mixed.size(); ++i) quiet += std::fabs(mixed[i]) < 0.25f;
+    EXPECT_EQ(quiet, 0) << "the stream dipped (a gap) in " << quiet << " samples";
+
+    mixed.clear();
+    frame(kRate * 3);  // one frame of three seconds: the queue runs dry
+    for (int i = 0; i < 30; ++i) frame(kRate / 60);
+    float tail = 0;
+    for (size_t i = mixed.size() - kRate / 10; i < mixed.size(); ++i) tail = std::max(tail, std::fabs(mixed[i]));
+    EXPECT_GT(tail, 0.25f) << "the stream did not start again after running dry";
+    backend->stop(1);
+  }
+  desktop::closeAudioDevice();
 }
 
 }  // namespace
