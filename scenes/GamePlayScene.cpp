@@ -31,6 +31,7 @@
 #include "platform/kit/Prefabs.h"
 #include "scenes/LevelContent.h"
 #include "scenes/LevelNavigation.h"
+#include "scenes/Terrain.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/SettingsScreen.h"
 
@@ -49,8 +50,7 @@ MeshRenderer& paint(GameObject& g, MeshKind mesh, const Vec3& size, const Color&
   return r;
 }
 
-// A static box that is walked on or blocks the way: in the collision world and in the baked
-// navigation mesh.
+// A static box that blocks the way: in the collision world and in the baked navigation mesh.
 GameObject& solid(GameObject& parent, const std::string& name, const ContentBox& b, int layer) {
   GameObject& g = child(parent, name);
   g.setLayer(layer);
@@ -61,23 +61,39 @@ GameObject& solid(GameObject& parent, const std::string& name, const ContentBox&
   return g;
 }
 
+// The level's terrain: one static mesh on the ground layer, walked on and baked, drawn in chunks
+// whose meshes are made on first draw.
 void buildGround(const LevelContent& content, GameObject& root) {
   GameObject& ground = child(root, "Ground");
-  for (size_t i = 0; i < content.ground.size(); ++i) {
-    const ContentBox& b = content.ground[i];
-    GameObject& g = solid(ground, i == 0 ? "Plain" : "Rise" + std::to_string(i), b, layer::Ground);
-    // The plain in the level's grass; hills, shelves and ridges in a darker earth of it.
-    Color c = content.grass;
-    if (i > 0) c = Color{c.r * 0.82f, c.g * 0.78f, c.b * 0.72f, 1};
-    paint(g, i == 0 ? MeshKind::Ground : MeshKind::Box, b.size, c);
-  }
+  const Terrain& terrain = TerrainOf(content);
+  GameObject& plain = child(ground, "Plain");
+  plain.setLayer(layer::Ground);
+  MeshCollider& collider = plain.AddComponent<MeshCollider>();
+  collider.sharedMesh = terrain.collisionMesh();
+  collider.navigationStatic = true;
+  for (int row = 0; row < terrain.chunkRows(); ++row)
+    for (int column = 0; column < terrain.chunkColumns(); ++column) {
+      GameObject& chunk = child(plain, "Chunk" + std::to_string(row) + "_" + std::to_string(column));
+      chunk.setLayer(layer::Ground);
+      MeshRenderer& r = chunk.AddComponent<MeshRenderer>();
+      r.mesh = MeshKind::Custom;
+      r.customMesh = LazyMesh([&terrain, column, row] { return terrain.chunkMesh(column, row); });
+      r.material.mainTexture = "ground detail";
+    }
+}
+
+// A piece of cover set on the ground: sunk to the lowest ground under it, so it never floats on
+// a slope.
+ContentBox onGround(const LevelContent& content, ContentBox b) {
+  b.centre.y += TerrainOf(content).lowestUnder(b.centre.x, b.centre.z, b.size.x * 0.5f, b.size.z * 0.5f);
+  return b;
 }
 
 void buildCover(const LevelContent& content, GameObject& root) {
   GameObject& cover = child(root, "Cover");
   int n = 0;
   for (const CoverPiece& piece : content.cover) {
-    const ContentBox& b = piece.box;
+    const ContentBox b = onGround(content, piece.box);
     std::string index = std::to_string(n++);
     switch (piece.kind) {
       case CoverKind::Rock:
@@ -100,7 +116,8 @@ void buildCover(const LevelContent& content, GameObject& root) {
 }
 
 // The water: a trigger on the water layer, so it blocks neither shots nor walking and is left
-// out of the navigation mesh; the hippos keep to it. Its top is the level's water surface.
+// out of the navigation mesh; the hippos keep to it. Its top is the level's water surface, drawn
+// as a sheet over the bed.
 void buildWater(const ContentBox& b, GameObject& root) {
   GameObject& water = child(root, "Water");
   water.setLayer(layer::Water);
@@ -109,7 +126,11 @@ void buildWater(const ContentBox& b, GameObject& root) {
   c.size = b.size;
   c.isTrigger = true;
   c.navigationStatic = false;
-  MeshRenderer& r = paint(water, MeshKind::Box, b.size, Color{0.18f, 0.38f, 0.62f, 0.8f});
+  GameObject& surface = child(water, "Surface");
+  surface.setLayer(layer::Water);
+  surface.transform().setLocalPosition(Vec3(0, b.size.y * 0.5f, 0));
+  MeshRenderer& r = paint(surface, MeshKind::Plane, Vec3(b.size.x, 1, b.size.z), Color{0.16f, 0.34f, 0.42f, 0.82f});
+  r.material.surface = Surface::Water;
   r.shadowCastingMode = ShadowCastingMode::Off;
 }
 
@@ -272,7 +293,7 @@ void buildLevel(int index, const LevelContent& content, GameManager& manager) {
   for (const Vec3& p : content.pickups) {
     GameObject& cash = child(pickups, "Cash" + std::to_string(n++));
     cash.setTag("pickup");
-    cash.transform().setPosition(p);
+    cash.transform().setPosition({p.x, GroundHeight(content, p) + p.y, p.z});
     paint(cash, MeshKind::Box, Vec3(0.5f, 0.3f, 0.5f), Color{0.95f, 0.8f, 0.2f, 1});
   }
 }

@@ -1,5 +1,7 @@
 #include "scenes/LevelContent.h"
 
+#include "scenes/Terrain.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,13 +13,7 @@ bool StandsOn(const ContentBox& piece) {
   return piece.shelf || piece.centre.y + piece.size.y * 0.5f <= kStepHeight;
 }
 
-float GroundHeight(const LevelContent& level, const Vec3& p) {
-  float height = 0.0f;
-  for (const ContentBox& b : level.ground)
-    if (StandsOn(b) && std::abs(p.x - b.centre.x) <= b.size.x * 0.5f && std::abs(p.z - b.centre.z) <= b.size.z * 0.5f)
-      height = std::max(height, b.centre.y + b.size.y * 0.5f);
-  return height;
-}
+float GroundHeight(const LevelContent& level, const Vec3& p) { return TerrainOf(level).heightAt(p.x, p.z); }
 
 std::optional<float> WaterSurface(const LevelContent& level) {
   if (!level.water) return std::nullopt;
@@ -61,8 +57,9 @@ constexpr Color kDryEarth{0.70f, 0.52f, 0.34f, 1};
 constexpr Color kMarshGrass{0.38f, 0.52f, 0.30f, 1};
 }  // namespace
 
-// Hills and river banks are outcrops: the animals keep round them and the player shoots past
-// them; the escarpment rises in steps an animal or the player walks up. Harder with the index: more animals to kill (the counters' targets run 2 to 16), less cover,
+// Rises become hills of the terrain, the steeper ones too steep to climb, which the animals keep
+// round and the player shoots past; water lies in a bed between low banks; the escarpment's
+// shelves make one long ramp an animal or the player walks up. Harder with the index: more animals to kill (the counters' targets run 2 to 16), less cover,
 // more lions and hippos, and the prey further out. The player starts at the origin facing +z.
 // Every level keeps at least two huntable animals at the start, and its lion ring has two
 // points more than its animal target: the replacement for kill k goes to point k + 1, so the
@@ -85,7 +82,9 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        3.0f,
        false,
        false,
-       kGoldenGrass},
+       kGoldenGrass,
+       11,
+       {{{0, 8}, {5, 30}, {-3, 60}, {4, 110}}, {{5, 30}, {-35, 48}}}},
       {"Acacia grove",
        {plain(), mound(-45, 70, 40, 2)},
        {tree(10, 30), tree(-12, 34), tree(18, 50), tree(-25, 55), tree(4, 62), bush(-8, 20), bush(22, 24)},
@@ -97,7 +96,9 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        3.0f,
        false,
        false,
-       kGreenGrass},
+       kGreenGrass,
+       23,
+       {{{0, 8}, {-6, 35}, {2, 70}, {-10, 120}}}},
       {"River bend",
        {plain()},
        {bush(-10, 15), bush(14, 18), tree(-35, 40), rock(20, 45, 3)},
@@ -109,7 +110,9 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        3.0f,
        false,
        false,
-       kGreenGrass},
+       kGreenGrass,
+       37,
+       {{{0, 8}, {8, 30}, {4, 52}, {40, 58}, {90, 50}}}},
       {"Rocky hills",
        {plain(), mound(-40, 40, 30, 6), mound(35, 60, 26, 8), mound(0, 90, 40, 5)},
        {rock(-10, 30, 4), rock(15, 38, 3), rock(-25, 60, 5), bush(8, 55)},
@@ -121,7 +124,9 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        3.0f,
        false,
        false,
-       kGoldenGrass},
+       kGoldenGrass,
+       41,
+       {{{0, 8}, {-8, 35}, {10, 70}, {-4, 120}}}},
       {"Tall grass",
        {plain(), {{0, 0.75f, 110}, {160, 1.5f, 12}}},
        {bush(-5, 25), bush(6, 28), bush(-14, 40), bush(16, 44), bush(0, 55), bush(-22, 62), bush(24, 66),
@@ -134,19 +139,23 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        3.0f,
        false,
        false,
-       kGoldenGrass},
+       kGoldenGrass,
+       53,
+       {{{0, 8}, {-2, 50}, {8, 100}}, {{-2, 50}, {-40, 60}}}},
       {"Marsh",
        {plain(), mound(-30, 30, 24, 0.3f), mound(30, 45, 24, 0.3f)},
        {tree(-20, 20), bush(12, 22), bush(-35, 50)},
        pool(0, 80, 100, 30, 0.8f),
        {{"Deer", 4, {-30, 0, 30}, 10}, {"Impala", 4, {40, 0, 15}, 8}, {"Buffalo", 3, {30, 0, 45}, 10}, {"Lion", 2, {0, 0, 120}, 8}},
        {{"Hippo", 3, {0, 0, 80}, 10}},
-       {{-30, 0.8f, 30}, {30, 0.8f, 45}, {0, 0.5f, 120}},
+       {{-30, 0.5f, 30}, {30, 0.5f, 45}, {0, 0.5f, 120}},
        {{0, 0, -75}, 30, 14},
        3.0f,
        false,
        false,
-       kMarshGrass},
+       kMarshGrass,
+       67,
+       {{{0, 8}, {-20, 25}, {-45, 40}}, {{0, 8}, {25, 30}, {45, 20}}}},
       {"Dry riverbed",
        {plain(), mound(-25, 60, 20, 7), mound(25, 60, 20, 7), mound(-25, 100, 20, 7), mound(25, 100, 20, 7)},
        {rock(0, 45, 3), rock(-6, 80, 4), bush(8, 110)},
@@ -158,19 +167,23 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        3.0f,
        true,
        false,
-       kDryEarth},
+       kDryEarth,
+       71,
+       {{{0, 8}, {0, 60}, {2, 130}}}},
       {"Escarpment",
        with(plain(), escarpment(60, 170, 4)),
        {rock(-20, 60, 3), rock(25, 95, 4), tree(-40, 140)},
        std::nullopt,
        {{"Zebra", 5, {0, 0, 38}, 14}, {"Buffalo", 4, {-30, 4, 110}, 10}, {"Lion", 2, {30, 4, 140}, 8}},
        {},
-       {{0, 0.5f, 40}, {-30, 4.5f, 110}, {30, 4.5f, 140}},
+       {{0, 0.5f, 40}, {-30, 0.5f, 110}, {30, 0.5f, 140}},
        {{80, 0, -60}, 50, 18},
        3.0f,
        true,
        false,
-       kDryEarth},
+       kDryEarth,
+       83,
+       {{{0, 8}, {5, 40}, {-10, 80}, {-25, 110}, {-20, 160}}}},
       {"Lake shore",
        {plain()},
        {tree(-40, 30), bush(35, 25)},
@@ -182,7 +195,9 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        3.0f,
        false,
        false,
-       kGreenGrass},
+       kGreenGrass,
+       97,
+       {{{0, 8}, {-30, 40}, {-70, 55}}, {{0, 8}, {30, 45}, {70, 55}}}},
       {"Lion country",
        {plain(), mound(5, 40, 14, 3)},
        {rock(20, 64, 3), rock(-12, 40, 2)},
@@ -194,7 +209,9 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        2.0f,
        false,
        false,
-       kDryEarth},
+       kDryEarth,
+       101,
+       {{{0, 8}, {-15, 40}, {0, 80}, {40, 110}}}},
   }};
   return table;
 }

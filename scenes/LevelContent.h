@@ -51,13 +51,17 @@ struct LevelContent {
   std::optional<ContentBox> water;        // the water body; its top is the water surface
   std::vector<AnimalGroup> animals;       // land animals, present when the level starts
   std::vector<AnimalGroup> waterAnimals;  // hippos; only where there is water
-  std::vector<Vec3> pickups;              // cash pickups
+  std::vector<Vec3> pickups;              // cash pickups: x, height above the ground, z
   SpawnRing lionSpawns;                   // the lion spawner's points (waves use the first four)
   float lionWaitTime = 3.0f;              // seconds from the level start to the first lion wave
   // Objective components the level carries besides its animal counter.
   bool npcCounter = false;
   bool progressBar = false;
   Color grass{0.72f, 0.62f, 0.36f, 1};  // the colour of the plain
+  // Seeds the rolling of the ground and where the vegetation grows; any value, 0 included.
+  unsigned seed = 0;
+  // Dirt tracks worn into the grass, each a line through points (x, z).
+  std::vector<std::vector<Vec2>> tracks;
 };
 
 inline constexpr int kLevelCount = 10;
@@ -69,8 +73,7 @@ bool IsPenaltyKind(const std::string& kind);
 // Whether animals and lions may stand on the ground piece: the plain, low hummocks and shelves
 // (not outcrops).
 bool StandsOn(const ContentBox& piece);
-// The height of the ground a point at (x, z) stands on: the top of the highest piece there that
-// can be stood on, or 0.
+// The height of the level's ground at (x, z): its terrain's surface.
 float GroundHeight(const LevelContent& level, const Vec3& p);
 // The top of the water body, when the level has one.
 std::optional<float> WaterSurface(const LevelContent& level);
