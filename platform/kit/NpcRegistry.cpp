@@ -109,19 +109,31 @@ void NpcRegistry::FindClosestTarget(GameObject& npcObj, AI& npc, const Vec3& pos
     if (d < range && (!best || d < bestDistance || (d == bestDistance && index < bestIndex)))
       best = other, bestDistance = d, bestIndex = index;
   };
+  // Rings of cells outward from the caller's, until a ring cannot hold anything nearer than the
+  // best found (a cell r rings out is at least (r - 1) cells away).
   if (!npc.huntPlayer && !gridNpcs_.empty()) {
-    int x0 = std::max(minCellX_, cellOf(position.x - range)), x1 = std::min(maxCellX_, cellOf(position.x + range));
-    int z0 = std::max(minCellZ_, cellOf(position.z - range)), z1 = std::min(maxCellZ_, cellOf(position.z + range));
-    long long cells = (x1 >= x0 && z1 >= z0) ? static_cast<long long>(x1 - x0 + 1) * (z1 - z0 + 1) : 0;
-    if (cells > static_cast<long long>(gridNpcs_.size())) {
-      for (size_t i = 0; i < gridNpcs_.size(); ++i) consider(static_cast<int>(i));
-    } else {
-      for (int cx = x0; cx <= x1; ++cx)
-        for (int cz = z0; cz <= z1; ++cz) {
-          long long k = cellKey(cx, cz);
-          auto [from, to] = std::equal_range(gridKeys_.begin(), gridKeys_.end(), k);
-          for (auto it = from; it != to; ++it) consider(gridOrder_[static_cast<size_t>(it - gridKeys_.begin())]);
-        }
+    int cx = cellOf(position.x), cz = cellOf(position.z);
+    int reach = static_cast<int>(std::ceil(range / kCellSize)) + 1;
+    int extent = std::max({std::abs(cx - minCellX_), std::abs(maxCellX_ - cx), std::abs(cz - minCellZ_), std::abs(maxCellZ_ - cz)});
+    auto visit = [&](int x, int z) {
+      if (x < minCellX_ || x > maxCellX_ || z < minCellZ_ || z > maxCellZ_) return;
+      auto [from, to] = std::equal_range(gridKeys_.begin(), gridKeys_.end(), cellKey(x, z));
+      for (auto it = from; it != to; ++it) consider(gridOrder_[static_cast<size_t>(it - gridKeys_.begin())]);
+    };
+    for (int ring = 0; ring <= std::min(reach, extent); ++ring) {
+      if (best && static_cast<float>(ring - 1) * kCellSize > bestDistance) break;
+      if (ring == 0) {
+        visit(cx, cz);
+        continue;
+      }
+      for (int d = -ring; d <= ring; ++d) {
+        visit(cx + d, cz - ring);
+        visit(cx + d, cz + ring);
+      }
+      for (int d = -ring + 1; d <= ring - 1; ++d) {
+        visit(cx - ring, cz + d);
+        visit(cx + ring, cz + d);
+      }
     }
   }
 

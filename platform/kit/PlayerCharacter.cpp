@@ -5,7 +5,9 @@
 
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Layers.h"
 #include "platform/kit/InputMapping.h"
+#include "platform/kit/NpcRegistry.h"
 #include "platform/kit/PlayerMovement.h"
 #include "platform/kit/PlayerWeapons.h"
 #include "platform/kit/ShotQuery.h"
@@ -46,6 +48,17 @@ void PlayerCharacter::Update() {
         if (PlayerMovement* m = movement()) m->CancelSprint();
     }
   }
+  if (useInput && pickUpButtonState) SendFollowers();
+}
+
+void PlayerCharacter::SendFollowers() {
+  NpcRegistry* registry = NpcRegistry::instance.get();
+  if (!registry) return;
+  auto hit = CastShot(viewOrigin(), viewDirection(), kMoveOrderRange);
+  if (!hit || !hit->object) return;
+  int on = hit->object->layer();
+  if (on != layer::Default && on != layer::Ground) return;
+  if (registry->MoveFollowers(hit->point) > 0) pickUpButtonState = false;  // one order per press
 }
 
 void PlayerCharacter::ApplyDamage(float damage, Transform* attacker, bool melee) {

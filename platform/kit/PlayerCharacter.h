@@ -61,6 +61,10 @@ class PlayerCharacter : public Component {
   void HealPlayer(float amount);
   // The kit's resume operation (for a resume control).
   void Resume();
+  // Use control on the ground (layers "Default" and "Ground") up to this far: the NPC registry
+  // sends the player's followers to the point looked at.
+  static constexpr float kMoveOrderRange = 500.0f;
+  void SendFollowers();
   // The object the player looks at along the view ray (nullptr if none within `range`).
   GameObject* AimedObject(float range = 500.0f) const;
   // Where the view ray starts and where it points.

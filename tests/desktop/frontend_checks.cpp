@@ -20,6 +20,11 @@
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/ui/Controls.h"
 #include "platform/animals/AnimalPrefabs.h"
+#include "npc/AI.h"
+#include "platform/engine/animation/Animation.h"
+#include "platform/engine/navigation/NavMesh.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/kit/NpcPrefabs.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/Prefabs.h"
 #include "platform/kit/VisibleBody.h"
@@ -368,3 +373,44 @@ TEST(OpenALStreaming, AStreamedLoopPlaysWithoutGapsAndRecoversFromALongFrame) {
 }
 
 }  // namespace
+
+TEST_F(FrontendTest, NpcFiguresStandInTheirFactionColoursAndMoveWithTheirClips) {
+  open(640, 360);
+  GameObject& ground = GameObject::Create("Ground");
+  ground.transform().setPosition({0, -0.5f, 0});
+  ground.AddComponent<BoxCollider>().size = {100, 1, 100};
+  auto& plain = ground.AddComponent<MeshRenderer>();
+  plain.mesh = MeshKind::Ground;
+  plain.size = {100, 1, 100};
+  plain.material.color = {0.55f, 0.5f, 0.3f, 1};
+  Camera& view = camera("Main Camera", {0, 1.45f, -5}, true);
+  view.backgroundColor = {0.6f, 0.75f, 0.9f, 1};
+  BuildNpcManager();
+  NavMesh::Bake();
+  struct Figure {
+    int faction;
+    float x;
+    const char* clip;
+  };
+  const Figure figures[] = {{1, -1.6f, "walk"}, {2, 0, "shoot"}, {3, 1.6f, "run"}};
+  std::vector<AI*> npcs;
+  for (const Figure& f : figures)
+    npcs.push_back(BuildNpc({.name = std::string("NPC") + f.clip, .faction = f.faction, .standWatch = true}, {f.x, 0, 0}, 180)
+                       .GetComponent<AI>());
+  frames(2);
+  for (size_t i = 0; i < npcs.size(); ++i) {
+    npcs[i]->StopAllCoroutines();
+    npcs[i]->AnimationComponent->Play(figures[i].clip);
+  }
+  frames(12);
+  Transform* shooterArm = npcs[1]->objectWithAnims->Find("Hips/ArmRight");
+  Transform* walkerLeg = npcs[0]->objectWithAnims->Find("Hips/LegLeft");
+  ASSERT_TRUE(shooterArm && walkerLeg);
+  EXPECT_LT(angle(shooterArm->rotation() * vec::down, npcs[1]->transform().forward()), 30.0f) << "the shooter's arm holds the rifle up";
+  EXPECT_GT(angle(walkerLeg->localRotation(), kIdentity), 2.0f) << "the walker's legs swing";
+  // The chest of each figure, in the shirt colour of its faction.
+  Pixel green = at(0.5f - 0.157f, 0.49f), red = at(0.5f, 0.49f), blue = at(0.5f + 0.157f, 0.49f);
+  EXPECT_TRUE(green.g > green.r && green.g > green.b) << green.r << " " << green.g << " " << green.b;
+  EXPECT_TRUE(red.r > red.g + 40 && red.r > red.b + 40) << red.r << " " << red.g << " " << red.b;
+  EXPECT_TRUE(blue.b > blue.r + 40 && blue.b > blue.g) << blue.r << " " << blue.g << " " << blue.b;
+}

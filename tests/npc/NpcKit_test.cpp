@@ -1,6 +1,7 @@
 #include "npc/NpcFixture.h"
 #include "platform/engine/animation/Animation.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/kit/MouseLook.h"
 #include "platform/kit/NpcSpawner.h"
 #include "platform/kit/WaypointGroup.h"
 
@@ -163,4 +164,21 @@ TEST_F(NpcTest, AHostileNpcHearsTheShotTurnsChasesAndHitsThePlayer) {
   EXPECT_LT(pc->hitPoints, 100.0f) << "hit within 15 s of the shot";
   EXPECT_LT(distance(ai.transform().position(), player->transform().position()), std::min(start, ai.shootRange));
   EXPECT_GT(Time::time() - firedAt, 1.0f);
+}
+
+TEST_F(NpcTest, UsingTheGroundSendsTheFollowersToThePointLookedAtOncePerPress) {
+  AI& follower = npc({.name = "Follower", .faction = 1, .standWatch = true, .followPlayer = true}, {3, 0, -3});
+  frames(1);
+  move->mouseLook->pitch = -25;  // down at the ground a few units ahead
+  frames(2);
+  Input::SetButton("use", true);
+  frames(2);
+  EXPECT_TRUE(follower.orderedMove);
+  EXPECT_FALSE(follower.followPlayer);
+  EXPECT_GT(follower.startPosition.z, 1.0f);
+  EXPECT_NEAR(follower.startPosition.y, 0.0f, 0.1f);
+  EXPECT_FALSE(pc->pickUpButtonState) << "the order used up the press";
+  Input::SetButton("use", false);
+  frames(1);
+  EXPECT_TRUE(pc->pickUpButtonState);
 }
