@@ -30,6 +30,7 @@
 #include "platform/kit/VisibleBody.h"
 #include "player/CameraControl.h"
 #include "platform/markers/ScreenMarkerManager.h"
+#include "platform/hooks.h"
 #include "scenes/GameScenes.h"
 
 using namespace sh;
@@ -323,6 +324,44 @@ TEST_F(FrontendTest, TheSettingsScreenOpensFromTheMainMenuAndItsControlsAnswerTh
   frames(1);
   EXPECT_FALSE(GameObject::Find("settingsScreen"));
   EXPECT_TRUE(GameObject::Find("mainMenu"));
+  SceneManager::ClearRegistry();
+}
+
+TEST_F(FrontendTest, AQualityLevelPickedInThePauseSettingsShowsWhenPlayResumes) {
+  open(640, 360);
+  InstallGameHooks();
+  RegisterGameScenes();
+  Prefs::SetInt("Level", 1);
+  SceneManager::LoadScene("GamePlay");
+  frames(4);
+  ASSERT_EQ(QualitySettings::GetQualityLevel(), 2);
+  std::vector<unsigned char> high = pixels_;
+  if (const char* dir = std::getenv("SH_FRONTEND_SHOTS")) {
+    std::string reason;
+    game_.screenshot(std::string(dir) + "/quality-high.png", reason);
+  }
+
+  auto point = [](float x, float y) { return std::pair<int, int>{static_cast<int>(320 + x / 2), static_cast<int>(180 - y / 2)}; };
+  auto press = [&](float x, float y) {
+    auto [px, py] = point(x, y);
+    game_.clickAt(px, py);
+    frames(1);
+  };
+  Time::setTimeScale(0.0f);  // stands still between the two pictures
+  ASSERT_TRUE(GameObject::Find("PauseButton")->GetComponent<Button>()->Click());
+  frames(1);
+  ASSERT_TRUE(GameObject::Find("PauseDialogue"));
+  press(0, -140);   // Settings
+  ASSERT_TRUE(GameObject::Find("settingsScreen"));
+  press(80 - 180, -30);  // Low
+  press(0, -260);   // Back
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+  GameObject::Find("PauseDialogue")->SetActive(false);  // the dialog gone, the same frame of play
+  frames(1);
+  int changed = 0;
+  for (size_t i = 0; i + 3 < pixels_.size(); i += 4)
+    changed += std::abs(pixels_[i] - high[i]) + std::abs(pixels_[i + 1] - high[i + 1]) + std::abs(pixels_[i + 2] - high[i + 2]) > 30;
+  EXPECT_GT(changed, static_cast<int>(pixels_.size() / 4 / 50)) << "the low level looks like the high one";
   SceneManager::ClearRegistry();
 }
 
