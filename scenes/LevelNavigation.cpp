@@ -13,7 +13,7 @@ bool LevelNavigation::Bake() {
   NavBakeSettings saved = NavMesh::bakeSettings;
   NavMesh::bakeSettings.cellSize = cellSize;
   NavMesh::bakeSettings.cellHeight = cellHeight;
-  NavMesh::bakeSettings.tileSize = 0;  // a level's open ground stays well inside one tile's limits
+  NavMesh::bakeSettings.tileSize = tileSize;
   bool baked = NavMesh::Bake();
   NavMesh::bakeSettings = saved;
   return baked;
@@ -23,6 +23,7 @@ SH_REFLECT(LevelNavigation) {
   cls.order(-99);  // right after the game manager (-100) has switched the level on
   cls.field("cellSize", &LevelNavigation::cellSize);
   cls.field("cellHeight", &LevelNavigation::cellHeight);
+  cls.field("tileSize", &LevelNavigation::tileSize);
   cls.method("Bake", &LevelNavigation::Bake);
 }
 

@@ -13,6 +13,8 @@ class LevelNavigation : public Component {
   // savanna's cover (the smallest piece is a metre across).
   float cellSize = 0.75f;
   float cellHeight = 0.1f;
+  // Tile edge in cells: a level bakes as tiles built side by side (48 m at the voxel size above).
+  int tileSize = 64;
 
   void Awake() override;
   void Start() override;

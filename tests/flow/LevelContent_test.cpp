@@ -154,6 +154,19 @@ TEST_F(LevelRunTest, LevelsStartWithTheKitsPlayerAndAnimalsOnSolidGround) {
   }
 }
 
+// A retry builds the same level again: its mesh comes from the first start's bake.
+TEST_F(LevelRunTest, ARetryReusesTheLevelsMesh) {
+  NavMeshWorld::forgetBakes();
+  playLevel(7);
+  const NavMeshWorld& nav = NavigationService::get().world();
+  EXPECT_FALSE(nav.lastBakeReport().reused);
+  int polygons = nav.polygonCount();
+  playLevel(7);
+  EXPECT_TRUE(nav.lastBakeReport().reused);
+  EXPECT_EQ(nav.polygonCount(), polygons);
+  EXPECT_TRUE(NavMesh::HasMesh());
+}
+
 // A hunter with the first weapon runs along the navigation mesh towards the nearest huntable
 // animal, keeping clear of the hippos' water, and from shooting distance fires the weapon's
 // hit-scan shot at the animal's body at a human pace, closing in when cover is in the way and

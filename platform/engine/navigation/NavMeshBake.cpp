@@ -1,9 +1,16 @@
-// Baking: Recast voxelises the walkable geometry tile by tile and Detour takes the tiles.
+// Baking: Recast voxelises the walkable geometry tile by tile, the tiles built side by side on
+// worker threads, and Detour takes the tiles. A bake of geometry and settings met before (a
+// level's retry, a later visit) takes the tiles kept from then.
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <list>
+#include <mutex>
+#include <thread>
 
 #include "platform/engine/navigation/NavMeshWorldImpl.h"
 
@@ -39,7 +46,7 @@ struct TileJob {
   rcConfig base;
   const float* verts;
   int vertCount;
-  const int* tris;
+  const int* tris;  // the triangles that reach into the tile (with its border)
   int triCount;
   const NavBakeSettings* settings;
 };
@@ -47,6 +54,7 @@ struct TileJob {
 // One tile's Detour data, or null when the tile holds nothing walkable.
 std::pair<unsigned char*, int> buildTile(const TileJob& job, int tx, int ty, const float* tileMin,
                                          const float* tileMax) {
+  if (job.triCount == 0) return {nullptr, 0};
   rcConfig cfg = job.base;
   rcVcopy(cfg.bmin, tileMin);
   rcVcopy(cfg.bmax, tileMax);
@@ -74,8 +82,7 @@ std::pair<unsigned char*, int> buildTile(const TileJob& job, int tx, int ty, con
     return {nullptr, 0};
   solid.reset();
   if (!rcErodeWalkableArea(job.ctx, cfg.walkableRadius, *chf)) return {nullptr, 0};
-  if (!rcBuildDistanceField(job.ctx, *chf)) return {nullptr, 0};
-  if (!rcBuildRegions(job.ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+  if (!rcBuildLayerRegions(job.ctx, *chf, cfg.borderSize, cfg.minRegionArea))
     return {nullptr, 0};
 
   std::unique_ptr<rcContourSet, ContoursFree> contours(rcAllocContourSet());
@@ -125,6 +132,77 @@ std::pair<unsigned char*, int> buildTile(const TileJob& job, int tx, int ty, con
   return {data, size};
 }
 
+// FNV-1a over raw bytes: the cache's quick key (entries are compared in full on a match).
+std::uint64_t hashBytes(std::uint64_t h, const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+// What decides the baked mesh: the geometry and every setting but the worker count.
+bool sameBakeSettings(const NavBakeSettings& a, const NavBakeSettings& b) {
+  return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight && a.agentClimb == b.agentClimb &&
+         a.agentSlope == b.agentSlope && a.cellSize == b.cellSize && a.cellHeight == b.cellHeight &&
+         a.tileSize == b.tileSize;
+}
+
+std::uint64_t bakeKey(const NavGeometry& g, const NavBakeSettings& s) {
+  std::uint64_t h = 14695981039346656037ull;
+  h = hashBytes(h, g.vertices.data(), g.vertices.size() * sizeof(Vec3));
+  h = hashBytes(h, g.indices.data(), g.indices.size() * sizeof(std::uint32_t));
+  const float fields[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight};
+  h = hashBytes(h, fields, sizeof fields);
+  return hashBytes(h, &s.tileSize, sizeof s.tileSize);
+}
+
+// The tiles of recent bakes, newest first, kept for the whole run.
+struct BakedTiles {
+  std::uint64_t key;
+  NavGeometry geometry;
+  NavBakeSettings settings;
+  dtNavMeshParams params;
+  std::vector<std::vector<unsigned char>> tiles;
+};
+
+class BakeCache {
+ public:
+  static constexpr size_t kEntries = 12;  // the ten levels and a little more
+  static BakeCache& get() {
+    static BakeCache cache;
+    return cache;
+  }
+  std::shared_ptr<const BakedTiles> find(std::uint64_t key, const NavGeometry& g, const NavBakeSettings& s) {
+    std::lock_guard lock(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      const BakedTiles& e = **it;
+      if (e.key == key && sameBakeSettings(e.settings, s) && e.geometry.vertices == g.vertices &&
+          e.geometry.indices == g.indices) {
+        entries_.splice(entries_.begin(), entries_, it);
+        return entries_.front();
+      }
+    }
+    return nullptr;
+  }
+  void add(std::shared_ptr<const BakedTiles> baked) {
+    std::lock_guard lock(mutex_);
+    entries_.push_front(std::move(baked));
+    if (entries_.size() > kEntries) entries_.pop_back();
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::list<std::shared_ptr<const BakedTiles>> entries_;
+};
+
+int workerCount(const NavBakeSettings& s, int tiles) {
+  int wanted = s.workerThreads > 0 ? s.workerThreads : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(wanted, 1, std::max(1, tiles));
+}
+
 bool geometryIsValid(const NavGeometry& g) {
   if (g.indices.size() < 3 || g.indices.size() % 3 != 0) return false;
   for (const Vec3& v : g.vertices)
@@ -165,6 +243,7 @@ bool NavMeshWorld::Impl::bake(const NavGeometry& g, const NavBakeSettings& s) {
   mesh.reset();
   query.reset();
   bakeError.clear();
+  report = {};
   auto fail = [&](const char* why) {
     mesh.reset();
     query.reset();
@@ -221,27 +300,91 @@ bool NavMeshWorld::Impl::bake(const NavGeometry& g, const NavBakeSettings& s) {
   mesh.reset(dtAllocNavMesh());
   if (!mesh || dtStatusFailed(mesh->init(&params))) return fail("out of memory");
 
-  rcContext ctx(false);
-  TileJob job{&ctx, cfg, verts, int(g.vertices.size()),
-              reinterpret_cast<const int*>(g.indices.data()), int(g.indices.size() / 3), &s};
-  int tiles = 0;
-  for (int ty = 0; ty < th; ++ty) {
-    for (int tx = 0; tx < tw; ++tx) {
+  std::uint64_t key = bakeKey(g, s);
+  if (auto cached = BakeCache::get().find(key, g, s)) {
+    // The same geometry and settings as a bake of this run: its tiles, without voxelising again.
+    for (const auto& tile : cached->tiles) {
+      auto* data = static_cast<unsigned char*>(dtAlloc(int(tile.size()), DT_ALLOC_PERM));
+      if (!data) return fail("out of memory");
+      std::memcpy(data, tile.data(), tile.size());
+      if (dtStatusFailed(mesh->addTile(data, int(tile.size()), DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
+    }
+    report.reused = true;
+    report.tiles = int(cached->tiles.size());
+    query.reset(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(mesh.get(), 2048))) return fail("out of memory");
+    return true;
+  }
+
+  // Each triangle goes to the tiles its extent reaches, borders included.
+  const int* allTris = reinterpret_cast<const int*>(g.indices.data());
+  int triCount = int(g.indices.size() / 3);
+  std::vector<std::vector<int>> tileTris(size_t(tw * th));
+  float reach = float(cfg.borderSize) * cs;
+  float tileWorld = float(ts) * cs;
+  for (int t = 0; t < triCount; ++t) {
+    float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    for (int k = 0; k < 3; ++k) {
+      const float* v = verts + allTris[t * 3 + k] * 3;
+      lo[0] = std::min(lo[0], v[0]), hi[0] = std::max(hi[0], v[0]);
+      lo[1] = std::min(lo[1], v[2]), hi[1] = std::max(hi[1], v[2]);
+    }
+    int x0 = std::clamp(int(std::floor((lo[0] - reach - bmin[0]) / tileWorld)), 0, tw - 1);
+    int x1 = std::clamp(int(std::floor((hi[0] + reach - bmin[0]) / tileWorld)), 0, tw - 1);
+    int y0 = std::clamp(int(std::floor((lo[1] - reach - bmin[2]) / tileWorld)), 0, th - 1);
+    int y1 = std::clamp(int(std::floor((hi[1] + reach - bmin[2]) / tileWorld)), 0, th - 1);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        auto& list = tileTris[size_t(y * tw + x)];
+        list.insert(list.end(), allTris + t * 3, allTris + t * 3 + 3);
+      }
+  }
+
+  // Tiles are independent: workers take them in turn; Detour takes them in order afterwards.
+  std::vector<std::pair<unsigned char*, int>> built(size_t(tw * th), {nullptr, 0});
+  std::atomic<int> nextTile{0};
+  auto work = [&] {
+    rcContext ctx(false);
+    for (int i = nextTile++; i < tw * th; i = nextTile++) {
+      int tx = i % tw, ty = i / tw;
+      const auto& list = tileTris[size_t(i)];
+      TileJob job{&ctx, cfg, verts, int(g.vertices.size()), list.data(), int(list.size() / 3), &s};
       float tmin[3] = {bmin[0] + tx * ts * cs, bmin[1], bmin[2] + ty * ts * cs};
       float tmax[3] = {bmin[0] + (tx + 1) * ts * cs, bmax[1], bmin[2] + (ty + 1) * ts * cs};
-      auto [data, size] = buildTile(job, tx, ty, tmin, tmax);
-      if (!data) continue;
-      if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-        dtFree(data);
-        continue;
-      }
-      ++tiles;
+      built[size_t(i)] = buildTile(job, tx, ty, tmin, tmax);
     }
+  };
+  int workers = workerCount(s, tw * th);
+  std::vector<std::thread> threads;
+  for (int w = 1; w < workers; ++w) threads.emplace_back(work);
+  work();
+  for (auto& t : threads) t.join();
+  report.workers = workers;
+
+  auto keep = std::make_shared<BakedTiles>();
+  keep->key = key;
+  keep->geometry = g;
+  keep->settings = s;
+  keep->params = params;
+  int tiles = 0;
+  for (auto [data, size] : built) {
+    if (!data) continue;
+    std::vector<unsigned char> copy(data, data + size);
+    if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(data);
+      continue;
+    }
+    keep->tiles.push_back(std::move(copy));
+    ++tiles;
   }
+  report.tiles = tiles;
   if (tiles == 0) return fail("nothing walkable");
   query.reset(dtAllocNavMeshQuery());
   if (!query || dtStatusFailed(query->init(mesh.get(), 2048))) return fail("out of memory");
+  BakeCache::get().add(std::move(keep));
   return true;
 }
+
+void NavMeshWorld::forgetBakes() { BakeCache::get().clear(); }
 
 }  // namespace sh

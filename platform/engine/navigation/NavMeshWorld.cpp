@@ -174,6 +174,8 @@ const dtNavMesh* NavMeshWorld::detourMesh() const { return impl_->mesh.get(); }
 
 const std::string& NavMeshWorld::lastBakeError() const { return impl_->bakeError; }
 
+const NavBakeReport& NavMeshWorld::lastBakeReport() const { return impl_->report; }
+
 bool NavMeshWorld::samplePosition(const Vec3& p, float maxDistance, Vec3* onMesh) const {
   if (!(maxDistance > 0) || !std::isfinite(maxDistance)) return false;
   dtPolyRef ref;

@@ -26,6 +26,14 @@ struct NavBakeSettings {
   float cellSize = 0;           // voxel size across; 0 picks agentRadius / 2
   float cellHeight = 0;         // voxel size up; 0 picks 0.05 (more for very tall geometry)
   int tileSize = 0;             // tile edge in cells; 0 bakes one tile
+  int workerThreads = 0;        // threads building tiles side by side; 0 uses every core
+};
+
+// How the last bake went.
+struct NavBakeReport {
+  bool reused = false;  // the tiles of an earlier bake of the same geometry and settings
+  int tiles = 0;
+  int workers = 0;      // threads that built tiles (0 when reused)
 };
 
 // Walkable static geometry: triangles in world space, faces up by (v1-v0)x(v2-v0).
@@ -78,7 +86,11 @@ class NavMeshWorld {
   NavMeshWorld& operator=(const NavMeshWorld&) = delete;
 
   // Replaces the mesh with one baked from geometry; false (and no mesh) when nothing is walkable.
+  // Geometry and settings met before in this run (by any world) reuse that bake's tiles.
   bool bake(const NavGeometry& geometry, const NavBakeSettings& settings = {});
+  const NavBakeReport& lastBakeReport() const;
+  // Forgets the tiles kept for reuse (a benchmark's cold start).
+  static void forgetBakes();
   // Drops the mesh; every agent goes off the mesh.
   void clear();
   // True while a mesh is baked.

@@ -40,6 +40,7 @@ struct NavMeshWorld::Impl {
   float crowdMaxRadius = 2.0f;  // the crowd refuses agents wider than this
   dtQueryFilter filter;
   std::string bakeError;
+  NavBakeReport report;
   std::map<NavAgentId, Agent> agents;
   NavAgentId nextAgent = 0;
 

@@ -179,6 +179,43 @@ TEST(NavBake, BadGeometryBakesNothing) {
   nav.update(0.1f);
 }
 
+// Tiles built side by side give the same mesh as tiles built one after another; a bake of the
+// same geometry and settings later in the run (a retry) takes the kept tiles, and any change of
+// the ground's shape, or of a setting, bakes afresh.
+TEST(NavBake, TilesAreTheSameOnAnyWorkersAndReusedOnlyForTheSameContent) {
+  NavMeshWorld::forgetBakes();
+  NavBakeSettings s;
+  s.tileSize = 16;
+  auto bakeWith = [&](NavMeshWorld& nav, const NavGeometry& g, int workers) {
+    NavBakeSettings w = s;
+    w.workerThreads = workers;
+    EXPECT_TRUE(nav.bake(g, w)) << nav.lastBakeError();
+    return nav.calculatePath({-8, 0, -8}, {8, 0, -8}).corners;
+  };
+  NavMeshWorld one, many;
+  std::vector<Vec3> serial = bakeWith(one, groundWithWall(), 1);
+  EXPECT_FALSE(one.lastBakeReport().reused);
+  EXPECT_GT(one.lastBakeReport().tiles, 4);
+  NavMeshWorld::forgetBakes();
+  std::vector<Vec3> parallel = bakeWith(many, groundWithWall(), 4);
+  EXPECT_EQ(many.lastBakeReport().workers, 4);
+  EXPECT_EQ(parallel, serial);
+  EXPECT_EQ(many.polygonCount(), one.polygonCount());
+
+  NavMeshWorld retry;
+  EXPECT_EQ(bakeWith(retry, groundWithWall(), 0), serial);
+  EXPECT_TRUE(retry.lastBakeReport().reused) << "same content, any worker count";
+  EXPECT_EQ(retry.polygonCount(), one.polygonCount());
+
+  NavGeometry reshaped = groundWithWall();
+  reshaped.vertices[0].y -= 0.25f;  // one corner of the ground lower: another shape
+  bakeWith(retry, reshaped, 0);
+  EXPECT_FALSE(retry.lastBakeReport().reused);
+  s.agentRadius = 0.4f;
+  bakeWith(retry, groundWithWall(), 0);
+  EXPECT_FALSE(retry.lastBakeReport().reused);
+}
+
 TEST(NavCrowd, TwoHundredAgentsCrossTheFieldTogether) {
   NavMeshWorld nav;
   NavGeometry g;
