@@ -32,10 +32,14 @@ constexpr float kLandingFall = 1.25f;    // a fall shorter than this lands witho
 constexpr float kNearZero = 1e-4f;
 
 float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+// Clamping that stays defined when the limits are crossed (a scene or the console set them so):
+// below the lower limit gives the lower, above the upper gives the upper.
+float clampTo(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 }  // namespace
 
 float CameraControl::ClampAngle(float angle, float min, float max) {
-  return std::clamp(std::fmod(angle, 360.0f), min, max);
+  return clampTo(std::fmod(angle, 360.0f), min, max);
 }
 
 CameraControl* CameraControl::main() {
@@ -229,7 +233,7 @@ void CameraControl::thirdPersonFrame(float now, float dt, float sdt, float timeS
     offsetAmt.x = lerp(offsetAmt.x, offset.x, sdt * 6.0f);
     offsetAmt.y = lerp(offsetAmt.y, offset.y, sdt * 6.0f);
     float scroll = finiteOrZero(TouchControls::GetAxis("Mouse Scroll Wheel"));
-    zoomDistance = std::clamp(zoomDistance + scroll * -5.0f, minZoom, maxZoom);
+    zoomDistance = clampTo(zoomDistance + scroll * -5.0f, minZoom, maxZoom);
   }
 
   const InputMapping* in = InputComponent.get();

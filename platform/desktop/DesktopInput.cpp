@@ -17,7 +17,7 @@ const Binding kBindings[] = {
     {"jump", "Space / A button"},           {"sprint", "Left Shift / left stick press"},
     {"crouch", "C / B button"},             {"prone", "Z / d-pad down"},
     {"lean-left", "Q / left shoulder"},     {"lean-right", "E / right shoulder"},
-    {"toggle-camera", "V / right stick press: tap for first or third person, hold to orbit"},
+    {"toggle-camera", "V / right stick press; tap: first/third person, hold: orbit"},
     {"pause", "P / Start"},                 {"back", "Escape / Back"},
     {"zoom", "mouse wheel (third person)"},                {"full screen", "F11"},
     {"help", "F1"},                         {"debug view", "F3"},

@@ -9,7 +9,7 @@ namespace sh {
 
 inline std::string FormatNumber(float v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", v);
+  std::snprintf(buf, sizeof buf, "%g", v + 0.0f);  // -0 prints as 0
   return buf;
 }
 

@@ -1,13 +1,16 @@
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <vector>
 
 #include "kit/KitFixture.h"
+#include "platform/engine/Console.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/animation/Animation.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/kit/AimingRig.h"
+#include "platform/kit/ConsoleFormat.h"
 #include "platform/kit/GunSway.h"
 #include "platform/kit/MouseLook.h"
 #include "platform/kit/PlayerCharacter.h"
@@ -84,6 +87,7 @@ TEST(CameraClampAngle, ReducesModulo360KeepingTheSignThenClamps) {
       {370, -360, 360, 10},   {-370, -360, 360, -10}, {100, -25, 85, 85},   {-100, -25, 85, -25},
       {725, -360, 360, 5},    {-725, -360, 360, -5},  {360, -360, 360, 0},  {-400, -25, 85, -25},
       {400, -25, 85, 40},     {-380, -25, 85, -20},   {50, -25, 85, 50},    {-359.5f, -360, 360, -359.5f},
+      {50, 85, -25, 85},  // crossed limits (set so in a scene) stay defined: below the lower gives the lower
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(CameraControl::ClampAngle(c.angle, c.min, c.max), c.expected) << c.angle << " in [" << c.min << ", " << c.max << "]";
@@ -401,4 +405,26 @@ TEST_F(CameraControlTest, BeingHitShakesTheViewForTheLengthOfTheClip) {
   EXPECT_EQ(view->CameraPitchAmt, 0.0f);
   seconds(2.0f);
   EXPECT_LT(angle(mainCam->transform().localRotation(), kIdentity), 0.05f) << "and the view settled back";
+}
+
+TEST_F(CameraControlTest, TheCameraCommandPrintsTheViewsModePlaceHeadingAndDistance) {
+  auto run = [](const std::string& line) {
+    std::ostringstream out;
+    Console c(out);
+    c.execute(line);
+    return out.str();
+  };
+  EXPECT_THROW(run("camera"), ConsoleError) << "no camera control yet";
+  build({.position = Vec3(2, 1, 3)});
+  seconds(1.5f);
+  EXPECT_LT(distance(mainCam->transform().position(), Vec3(2, 1, 3)), 0.01f);
+  EXPECT_EQ(run("camera"), "mode=first pos=" + FormatCommaPosition(mainCam->transform().position()) +
+                               " yaw=0 pitch=0 distance=0\n");
+  look->pitch = -20.0f;  // looking down: the orbit rises behind the player
+  enterThirdPerson();
+  std::string line = run("camera");
+  EXPECT_EQ(line.rfind("mode=third pos=", 0), 0u) << line;
+  float d = view->smoothedDistance + view->currentDistance;
+  EXPECT_NE(line.find(" pitch=-20 distance=" + FormatNumber(d) + "\n"), std::string::npos) << line;
+  EXPECT_THROW(run("camera now"), ConsoleError);
 }
