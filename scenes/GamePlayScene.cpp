@@ -192,9 +192,12 @@ void buildPauseSettings(GameObject& pauseDialog) {
   follow.music = music.GetComponent<AudioSource>();
 }
 
-// A dialog: a dimmed screen with a title over its buttons.
+// A dialog: a dimmed screen and a card holding its title and up to three buttons. Every dialog's
+// card is the same, so one opened over another (the last level's over the level-complete one)
+// hides the other's buttons.
 GameObject& dialog(GameObject& canvas, const std::string& name, const std::string& title) {
   GameObject& d = menu::panel(name, canvas, true);
+  menu::card(d, {0, 10}, {640, 440});
   menu::label("Title", title, d, {0, 170}, 40);
   return d;
 }
@@ -377,9 +380,12 @@ void BuildGamePlayScene() {
   GameObject& gameOver = dialog(canvas, "gameOverDialogue", "Game Over");
   button(gameOver, "RetryButton", "Retry", 40, manager, "ClickEvents", 2);
   button(gameOver, "MenuButton", "Main Menu", -50, manager, "ClickEvents", 3);
+  // Opened over the level-complete dialog on the last level: no next level to offer, so the way
+  // on is the level selection.
   GameObject& lastLevel = dialog(canvas, "LastLevelComplete", "The Savanna Is Yours");
-  button(lastLevel, "MenuButton", "Main Menu", 40, manager, "ClickEvents", 3);
-  button(lastLevel, "RateButton", "Rate Us", -50, manager, "ClickEvents", 5);
+  button(lastLevel, "LevelSelectionButton", "Level Selection", 60, manager, "ClickEvents", 4);
+  button(lastLevel, "MenuButton", "Main Menu", -30, manager, "ClickEvents", 3);
+  button(lastLevel, "RateButton", "Rate Us", -120, manager, "ClickEvents", 5);
   GameObject& startPanel = dialog(canvas, "Startingpanel", "Hunt the animals before time runs out");
   button(startPanel, "StartButton", "Start", 0, manager, "StartGame", {}, menu::ClickSound::Handler);
   startPanel.SetActive(false);  // shown by the manager on level 0 only

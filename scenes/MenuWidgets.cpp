@@ -31,7 +31,8 @@ Button& plainButton(const std::string& name, const std::string& caption, GameObj
 
 GameObject& canvas() {
   GameObject& g = GameObject::Create("Canvas");
-  g.AddComponent<Canvas>();
+  // Menus and dialogs are laid out on the whole reference screen: it fits inside any window.
+  g.AddComponent<Canvas>().scaleMode = Canvas::ScaleMode::Expand;
   g.AddComponent<RectTransform>().Fill();
   GameObject& sound = GameObject::Create("ButtonSound", &g.transform());
   AudioSource& emitter = sound.AddComponent<AudioSource>();
@@ -82,7 +83,18 @@ Button& openButton(const std::string& name, const std::string& caption, GameObje
   return b;
 }
 
+void card(GameObject& dialog, Vec2 position, Vec2 size) {
+  constexpr float kFrame = 4;
+  GameObject& frame = GameObject::Create("CardFrame", &dialog.transform());
+  frame.AddComponent<RectTransform>().Place({0.5f, 0.5f}, position, size + Vec2(2 * kFrame));
+  frame.AddComponent<Image>().color = {0.85f, 0.55f, 0.15f, 1};
+  GameObject& face = GameObject::Create("Card", &dialog.transform());
+  face.AddComponent<RectTransform>().Place({0.5f, 0.5f}, position, size);
+  face.AddComponent<Image>().color = {0.16f, 0.12f, 0.08f, 1};
+}
+
 void exitDialog(GameObject& dialog, Component& handler) {
+  card(dialog, {0, 10}, {620, 230});
   label("ExitQuestion", "Leave the savanna?", dialog, {0, 60});
   button("ExitYes", "Yes", dialog, {-140, -40}, handler, "ExitYes");
   button("ExitNo", "No", dialog, {140, -40}, handler, "ExitNo");

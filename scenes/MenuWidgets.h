@@ -30,7 +30,11 @@ Button& openButton(const std::string& name, const std::string& caption, GameObje
                    GameObject* show, GameObject* hide);
 // Routes a button's clicks through the scene's button sound (the builders above do it).
 void clickThrough(Button& b);
-// The exit confirmation's question and its "ExitYes" / "ExitNo" buttons, calling `handler`.
+// A dialog's card: a framed box at `position` (its centre) of `size`, in front of the dimmed
+// screen and behind the dialog's title and buttons. Build it before them so it is drawn first.
+void card(GameObject& dialog, Vec2 position, Vec2 size);
+// The exit confirmation's question and its "ExitYes" / "ExitNo" buttons on their card, calling
+// `handler`.
 void exitDialog(GameObject& dialog, Component& handler);
 // A click that also shows (or hides) an object, for buttons that open a panel of their own.
 void alsoShow(Button& b, GameObject& object, bool shown = true);

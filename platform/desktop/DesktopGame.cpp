@@ -243,7 +243,16 @@ std::vector<unsigned char> DesktopGame::readPixels(int& width, int& height) cons
 }
 
 void DesktopGame::clickAt(int x, int y) {
+  // The pointer goes there first, as a player's does: the interface windows take clicks only
+  // where the pointer is seen to hover.
+  SDL_WarpMouseInWindow(s_->window.sdl(), x, y);
   SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  e.motion.windowID = SDL_GetWindowID(s_->window.sdl());
+  SDL_PushEvent(&e);
+  e = SDL_Event{};
   e.type = SDL_MOUSEBUTTONDOWN;
   e.button.button = SDL_BUTTON_LEFT;
   e.button.state = SDL_PRESSED;

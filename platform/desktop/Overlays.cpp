@@ -50,20 +50,48 @@ void drawBanner(ImDrawList& list, ImFont* font, bool top) {
   if (font && fs >= 4.0f) list.AddText(font, fs, {x + fs * 0.5f, y + (h - fs) * 0.5f}, IM_COL32(60, 60, 60, 255), "Ad - Savanna Hunt sponsors");
 }
 
+CloseButtonLayout lastCloseButton;
+
+// The interstitial fills the window: a card in the middle with the ad's title and its close
+// button, both sized from the window's height and centred on their text, so the button stays
+// whole on any window.
 void drawInterstitial(ImFont* font) {
   ImGuiIO& io = ImGui::GetIO();
+  const ImVec2 d = io.DisplaySize;
   ImGui::SetNextWindowPos({0, 0});
-  ImGui::SetNextWindowSize(io.DisplaySize);
+  ImGui::SetNextWindowSize(d);
   ImGui::SetNextWindowBgAlpha(0.92f);
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   if (ImGui::Begin("##interstitial", nullptr, flags)) {
-    float k = std::clamp(io.DisplaySize.y / 720.0f, 0.05f, 4.0f);
     if (font) ImGui::PushFont(font);
-    ImGui::SetWindowFontScale(k * 1.2f);
-    ImGui::SetCursorPos({io.DisplaySize.x * 0.5f - 120 * k, io.DisplaySize.y * 0.4f});
-    ImGui::TextUnformatted("Advertisement");
-    ImGui::SetCursorPos({io.DisplaySize.x * 0.5f - 80 * k, io.DisplaySize.y * 0.55f});
-    if (ImGui::Button("Close ad", {160 * k, 50 * k})) AdMediation::Instance().CloseInterstitial();
+    ImGui::SetWindowFontScale(1.0f);
+    const float base = std::max(ImGui::GetFontSize(), 1.0f);
+    const float unit = std::min(d.y, d.x * 0.75f);  // narrow windows lay out by their width
+
+    ImVec2 cardHalf{std::min(d.x * 0.45f, unit * 0.55f), unit * 0.3f}, c{d.x * 0.5f, d.y * 0.5f};
+    ImDrawList& list = *ImGui::GetWindowDrawList();
+    list.AddRectFilled({c.x - cardHalf.x, c.y - cardHalf.y}, {c.x + cardHalf.x, c.y + cardHalf.y}, IM_COL32(41, 31, 20, 255));
+    list.AddRect({c.x - cardHalf.x, c.y - cardHalf.y}, {c.x + cardHalf.x, c.y + cardHalf.y}, IM_COL32(217, 140, 38, 255), 0,
+                 0, std::max(1.0f, unit * 0.005f));
+
+    ImGui::SetWindowFontScale(std::max(unit * 0.07f / base, 0.05f));
+    const char* title = "Advertisement";
+    ImVec2 t = ImGui::CalcTextSize(title);
+    ImGui::SetCursorScreenPos({c.x - t.x * 0.5f, c.y - cardHalf.y * 0.55f - t.y * 0.5f});
+    ImGui::TextUnformatted(title);
+
+    ImGui::SetWindowFontScale(std::max(unit * 0.045f / base, 0.05f));
+    const char* caption = "Close ad";
+    ImVec2 b = ImGui::CalcTextSize(caption);
+    ImVec2 size{b.x + b.y * 2.0f, b.y * 1.8f};
+    ImVec2 at{c.x - size.x * 0.5f, c.y + cardHalf.y * 0.45f - size.y * 0.5f};
+    ImGui::SetCursorScreenPos(at);
+    ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(148, 100, 50, 255));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(185, 125, 62, 255));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, IM_COL32(120, 80, 40, 255));
+    if (ImGui::Button(caption, size)) AdMediation::Instance().CloseInterstitial();
+    ImGui::PopStyleColor(3);
+    lastCloseButton = {at.x, at.y, at.x + size.x, at.y + size.y, b.x, b.y};
     ImGui::SetWindowFontScale(1.0f);
     if (font) ImGui::PopFont();
   }
@@ -102,6 +130,8 @@ void drawMarkers(ImDrawList& list, float pixelsPerPoint, ImFont* font) {
 }
 
 }  // namespace
+
+CloseButtonLayout interstitialCloseButton() { return lastCloseButton; }
 
 bool playerInControl() {
   PlayerCharacter* p = PlayerCharacter::instance.get();

@@ -13,4 +13,12 @@ bool playerInControl();
 // Draws the overlays; the interstitial is a window of its own whose close button the player clicks.
 void drawOverlays(ImDrawList& list, float pixelsPerPoint, bool crosshair, ImFont* font);
 
+// Where the interstitial's close button was last drawn, in window points from the top-left, and
+// the size of its caption; all 0 before the first interstitial.
+struct CloseButtonLayout {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  float captionWidth = 0, captionHeight = 0;
+};
+CloseButtonLayout interstitialCloseButton();
+
 }  // namespace sh::desktop

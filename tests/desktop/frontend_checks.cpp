@@ -2,6 +2,8 @@
 // what each camera draws where, fog, clicks reaching buttons, the mouse hold and tiny windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -30,6 +32,8 @@
 #include "platform/kit/VisibleBody.h"
 #include "player/CameraControl.h"
 #include "platform/markers/ScreenMarkerManager.h"
+#include "platform/adsdk/AdMediation.h"
+#include "flow/GameManager.h"
 #include "platform/hooks.h"
 #include "scenes/GameScenes.h"
 
@@ -64,7 +68,9 @@ class FrontendTest : public ::testing::Test {
     // SH_FRONTEND_SHOTS=DIR keeps each test's last frame for a look by eye.
     if (const char* dir = std::getenv("SH_FRONTEND_SHOTS")) {
       std::string reason;
-      game_.screenshot(std::string(dir) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png", reason);
+      std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      std::replace(name.begin(), name.end(), '/', '-');  // parameterised tests
+      game_.screenshot(std::string(dir) + "/" + name + ".png", reason);
     }
   }
   // A pixel of the last frame, from the top-left as fractions of the window.
@@ -410,6 +416,114 @@ TEST(OpenALStreaming, AStreamedLoopPlaysWithoutGapsAndRecoversFromALongFrame) {
   }
   desktop::closeAudioDevice();
 }
+
+// The dialogs a new player meets, at the usual window sizes and a small one: each sits on a card
+// of its own inside the window, and its buttons work where they are drawn.
+class DialogLayoutTest : public FrontendTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void openGame() {
+    open(GetParam().first, GetParam().second);
+    AdMediation::Reset();
+    InstallGameHooks();
+    RegisterGameScenes();
+  }
+  void TearDown() override {
+    FrontendTest::TearDown();
+    AdMediation::Reset();
+  }
+  static ScreenRect rectOf(const GameObject& g) { return g.GetComponent<RectTransform>()->screenRect(); }
+  static bool inside(const ScreenRect& inner, const ScreenRect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+  }
+  static GameObject& childOf(GameObject& parent, const std::string& name) {
+    for (Transform* t : parent.transform().children())
+      if (t->gameObject().name() == name) return t->gameObject();
+    throw std::runtime_error("no " + name + " under " + parent.name());
+  }
+  // The dialog's card lies inside the window, and every one of `parts` on it.
+  void expectOnItsCard(GameObject& dialog, std::initializer_list<const char*> parts) {
+    ScreenRect window{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+    ScreenRect card = rectOf(childOf(dialog, "Card"));
+    EXPECT_TRUE(inside(card, window)) << dialog.name() << "'s card leaves the window";
+    for (const char* part : parts) EXPECT_TRUE(inside(rectOf(childOf(dialog, part)), card)) << part << " off the card";
+    // The card is drawn: its colour shows between its parts, not the menu or the world behind.
+    Pixel p = at((card.x + card.width * 0.5f) / width_, 1.0f - (card.y + card.height * 0.04f) / height_);
+    EXPECT_NEAR(p.r, 41, 6);
+    EXPECT_NEAR(p.g, 31, 6);
+    EXPECT_NEAR(p.b, 20, 6);
+  }
+  // A click in the middle of the object, as the player makes it.
+  void click(const GameObject& g) {
+    ScreenRect r = rectOf(g);
+    game_.clickAt(static_cast<int>(r.x + r.width * 0.5f), static_cast<int>(height_ - (r.y + r.height * 0.5f)));
+    frames(3);
+  }
+};
+
+TEST_P(DialogLayoutTest, ExitConfirmationSitsOnItsCardOverTheMenu) {
+  openGame();
+  SceneManager::LoadScene("MainMenu");
+  frames(3);
+  Input::PressKey(27);
+  frames(3);
+  GameObject* dialog = GameObject::Find("exitGameDialague");
+  ASSERT_TRUE(dialog && dialog->activeInHierarchy());
+  expectOnItsCard(*dialog, {"ExitQuestion", "ExitYes", "ExitNo"});
+  click(childOf(*dialog, "ExitNo"));
+  EXPECT_FALSE(dialog->activeInHierarchy());
+}
+
+TEST_P(DialogLayoutTest, LastLevelDialogCoversTheNextLevelButtons) {
+  openGame();
+  Prefs::SetInt("Level", 9);
+  SceneManager::LoadScene("GamePlay");
+  frames(3);
+  ASSERT_TRUE(GameManager::Instance);
+  GameObject& complete = *GameManager::Instance->LevelCompleteDialogue;
+  GameObject& last = *GameManager::Instance->LastLevelComplete;
+  complete.SetActive(true);
+  last.SetActive(true);
+  frames(3);
+  expectOnItsCard(last, {"Title", "LevelSelectionButton", "MenuButton", "RateButton"});
+  for (const char* button : {"NextLevelButton", "LevelSelectionButton", "MenuButton"}) {
+    ScreenRect r = rectOf(childOf(complete, button));
+    UIControl* hit = uiControlAt({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit->transform().IsChildOf(last.transform())) << button << " shows through the last level's dialog";
+  }
+  click(childOf(last, "LevelSelectionButton"));
+  frames(2);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "MainMenu");
+  EXPECT_EQ(Prefs::GetInt("Next"), 0);  // read and cleared by the menu, which opened its level selection
+  GameObject* selection = GameObject::Find("levelSelection");
+  EXPECT_TRUE(selection && selection->activeInHierarchy());
+}
+
+TEST_P(DialogLayoutTest, AdvertisementsCloseButtonIsWholeInsideTheWindowAndClosesIt) {
+  openGame();
+  SceneManager::LoadScene("MainMenu");
+  frames(2);
+  AdMediation::Instance().Initialize();
+  AdMediation::Instance().ShowInterstitial();
+  frames(3);
+  ASSERT_TRUE(AdMediation::Instance().interstitialOnScreen());
+  desktop::CloseButtonLayout b = desktop::interstitialCloseButton();
+  EXPECT_GE(b.left, 0.0f);
+  EXPECT_GE(b.top, 0.0f);
+  EXPECT_LE(b.right, static_cast<float>(width_));
+  EXPECT_LE(b.bottom, static_cast<float>(height_));
+  EXPECT_GT(b.captionHeight, 6.0f) << "a caption too small to read";
+  EXPECT_LE(b.captionWidth, b.right - b.left) << "the caption is cut off";
+  EXPECT_LE(b.captionHeight, b.bottom - b.top) << "the caption is cut off";
+  game_.clickAt(static_cast<int>((b.left + b.right) * 0.5f), static_cast<int>((b.top + b.bottom) * 0.5f));
+  frames(3);
+  EXPECT_FALSE(AdMediation::Instance().interstitialOnScreen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DialogLayoutTest,
+                         ::testing::Values(std::pair{1280, 720}, std::pair{800, 600}, std::pair{640, 360}),
+                         [](const auto& info) { return std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
@@ -11,6 +12,7 @@ namespace sh {
 float Canvas::scaleFactor() const {
   float rw = referenceResolution.x > 0 ? referenceResolution.x : 1280;
   float rh = referenceResolution.y > 0 ? referenceResolution.y : 720;
+  if (scaleMode == ScaleMode::Expand) return std::min(Screen::width() / rw, Screen::height() / rh);
   float m = clamp01(matchWidthOrHeight);
   // Blending in log space keeps the scale symmetric between wide and tall screens.
   float logScale = (1 - m) * std::log2(Screen::width() / rw) + m * std::log2(Screen::height() / rh);

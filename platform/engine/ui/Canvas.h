@@ -10,7 +10,12 @@ namespace sh {
 
 class Canvas : public Component {
  public:
+  enum class ScaleMode {
+    MatchWidthOrHeight,  // blend the width's and the height's scale by matchWidthOrHeight
+    Expand,              // the smaller of the two: the whole reference area fits on the screen
+  };
   Vec2 referenceResolution{1280, 720};
+  ScaleMode scaleMode = ScaleMode::MatchWidthOrHeight;
   // 0 scales with the screen's width, 1 with its height, in between a blend of both.
   float matchWidthOrHeight = 0.5f;
   // Canvases draw in ascending order.

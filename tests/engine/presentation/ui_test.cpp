@@ -144,6 +144,25 @@ TEST_F(UiTest, ControlsScaleFromTheReferenceScreen) {
   EXPECT_EQ(uiDrawList(), std::vector<UIControl*>{&marker});
 }
 
+// An expanding canvas keeps the whole reference screen inside the window, however narrow or wide:
+// a control at the reference screen's edge stays on screen.
+TEST_F(UiTest, ExpandingCanvasFitsTheReferenceScreenInAnyWindow) {
+  struct Case {
+    int width, height;
+    float scale;
+  };
+  auto& root = canvas();
+  root.GetComponent<Canvas>()->scaleMode = Canvas::ScaleMode::Expand;
+  auto& edge = control<Image>(root, "edge", {0.5f, 0.5f}, {580, 0}, {120, 60});  // right edge at 640
+  for (Case c : {Case{1280, 720, 1.0f}, Case{800, 600, 0.625f}, Case{1920, 720, 1.0f}, Case{640, 720, 0.5f}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Screen::SetResolution(c.width, c.height);
+    EXPECT_FLOAT_EQ(root.GetComponent<Canvas>()->scaleFactor(), c.scale);
+    ScreenRect r = edge.screenRect();
+    EXPECT_LE(r.x + r.width, static_cast<float>(c.width) + 1e-3f);
+  }
+}
+
 TEST_F(UiTest, ImageFillStaysInRangeAndAnUnknownPictureIsKept) {
   auto& img = control<Image>(canvas(), "tally");
   img.setFillAmount(1.5f);
