@@ -75,6 +75,9 @@ void AI::OnEnable() {
   startPosition = transform().position();
   if (jokeFx) jokePlaying = -2.0f * jokeFx->length;
   collisionState = false;
+  // A deactivation stops the routines wherever they were: no turn or attack is under way now.
+  turning = false;
+  attackFinished = true;
 
   footstepsFx = &addEmitter(gameObject(), footStepVol);
   vocalFx = &addEmitter(gameObject(), vocalVol);

@@ -46,7 +46,8 @@ void npcsCommand(Console& c, const Console::Args& a) {
 }
 
 void npcCommand(Console& c, const Console::Args& a) {
-  const char* usage = "usage: npc damage NAME N [player] | npc kill NAME | npc place NAME X Y Z [YAW]";
+  const char* usage =
+      "usage: npc damage NAME N [player] | npc kill NAME | npc place NAME X Y Z [YAW] | npc turn NAME X Y Z [SPEED SECONDS]";
   if (a.size() >= 4 && a.size() <= 5 && a[1] == "damage") {
     float amount = Console::parseFloat(a[3]);
     if (amount < 0.0f) throw ConsoleError{"damage must not be negative, got '" + a[3] + "'"};
@@ -75,6 +76,17 @@ void npcCommand(Console& c, const Console::Args& a) {
     } else {
       g.transform().setPosition(at);
     }
+    return;
+  }
+  if ((a.size() == 6 || a.size() == 8) && a[1] == "turn") {
+    Vec3 at(Console::parseFloat(a[3]), Console::parseFloat(a[4]), Console::parseFloat(a[5]));
+    float speed = a.size() == 8 ? Console::parseFloat(a[6]) : 10.0f;
+    float seconds = a.size() == 8 ? Console::parseFloat(a[7]) : 2.0f;
+    if (speed < 0.0f || seconds < 0.0f) throw ConsoleError{"the turn's speed and length must not be negative"};
+    GameObject& g = c.requireObject(a[2]);
+    AI* ai = g.GetComponent<AI>();
+    if (!ai || !ai->isActiveAndEnabled()) throw ConsoleError{"'" + a[2] + "' is not an active NPC"};
+    ai->StartTurn(at, speed, seconds, false);
     return;
   }
   throw ConsoleError{usage};

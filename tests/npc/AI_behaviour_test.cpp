@@ -306,3 +306,19 @@ TEST_F(NpcTest, SpawnChanceHuntAndBadSetUpsAreHandledOnce) {
   EXPECT_EQ(log().count("NPC Bare: no clip player on its model"), 1);
   EXPECT_EQ(log().count("NPC Bare: no \"NPC Manager\" with an NPC registry in the scene"), 1);
 }
+
+TEST_F(NpcTest, AnNpcSwitchedOffDuringAnAttackAndATurnFightsAgainWhenSwitchedOn) {
+  seconds(1.1f);
+  AI& ai = hostile({3, 0, 10}, 180);
+  seconds(2);
+  for (int i = 0; i < 600 && ai.attackFinished; ++i) frames(1);
+  ASSERT_FALSE(ai.attackFinished) << "an attack under way";
+  ai.StartTurn(Vec3(30, 0, 25), 0.01f, 2, false);
+  ASSERT_TRUE(ai.turning);
+  ai.gameObject().SetActive(false);
+  frames(1);
+  ai.gameObject().SetActive(true);
+  int shots = ai.NPCAttackComponent->shotsFired;
+  seconds(4);
+  EXPECT_GT(ai.NPCAttackComponent->shotsFired, shots) << "the stopped attack no longer holds it";
+}
