@@ -80,6 +80,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
     error = "--screenshot needs --frames N";
     return false;
   }
+  if (!out.screenshot.empty() && (out.headless || out.mode == Options::Mode::Console)) {
+    error = "--screenshot needs the window; it cannot be taken with --headless or --console";
+    return false;
+  }
   return true;
 }
 

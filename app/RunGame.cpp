@@ -20,6 +20,16 @@ void freshStoreForBot(const Options& opt) {
   if (opt.dataDir.empty()) Prefs::UseMemory();
 }
 
+// The bot's verdict, with one line on standard error when the run failed.
+int botStatus(const Autoplay& bot) {
+  if (!bot.finished()) {
+    std::cerr << "hunt: the autoplay run did not finish" << std::endl;
+    return 1;
+  }
+  if (bot.exitStatus() != 0) std::cerr << "hunt: the bot lost a level" << std::endl;
+  return bot.exitStatus();
+}
+
 // Every level's countdown is at most a few minutes: a run that goes on past this is stuck.
 long autoplayFrameLimit(int levels) { return 60L * 60 * 10 * levels; }
 
@@ -37,11 +47,7 @@ int runHeadlessAutoplay(const Options& opt) {
     if (!bot.step()) break;
     Engine::get().frame(1.0f / 60.0f);
   }
-  if (!bot.finished()) {
-    std::cout << "autoplay: the run did not finish" << std::endl;
-    return 1;
-  }
-  return bot.exitStatus();
+  return botStatus(bot);
 }
 
 }  // namespace
@@ -67,13 +73,13 @@ int runGame(const Options& opt) {
     bool noWindow = false;
     int status = desktop::RunDesktopGame(run, noWindow);
     if (!noWindow) {
-      if (bot && bot->finished()) return std::max(status, bot->exitStatus());
       // A run cut short by its frame count (a screenshot) is fine; a stuck or closed one is not.
-      if (bot && opt.frames == 0) {
-        std::cout << "autoplay: the run did not finish" << std::endl;
-        return 1;
-      }
+      if (bot && (bot->finished() || opt.frames == 0)) return std::max(status, botStatus(*bot));
       return status;
+    }
+    if (!opt.screenshot.empty()) {
+      std::cerr << "hunt: no window could be opened, so no screenshot was written to " << opt.screenshot << "\n";
+      return 1;
     }
     std::cerr << "hunt: no window could be opened; playing the first levels headless instead\n";
   }

@@ -1,5 +1,7 @@
 // hunt: the game's executable. Console runner (--console), and the desktop front end and the
 // headless autoplay where they are built.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +30,9 @@ int runConsole(const sh::Options& opt) {
   sh::Console console(std::cout);
   int status;
   if (opt.script.empty() || opt.script == "-") {
-    status = console.run(std::cin);
+    // A person at a terminal gets a prompt and a session that survives a typo.
+    bool interactive = ::isatty(STDIN_FILENO) == 1;
+    status = console.run(std::cin, interactive);
   } else {
     std::ifstream in(opt.script);
     if (!in) {
@@ -37,6 +41,8 @@ int runConsole(const sh::Options& opt) {
     }
     status = console.run(in);
   }
+  if (status == 1) std::cerr << "hunt: the console script stopped at a failed expectation\n";
+  if (status == 2) std::cerr << "hunt: the console script stopped at a line it could not run\n";
   sh::Prefs::SaveIfChanged();
   return status;
 }

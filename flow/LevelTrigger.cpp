@@ -48,8 +48,8 @@ void LevelTrigger::UnlockLevel() {
 void LevelTrigger::CharacterDeath(CharacterDamage& character) {
   Log::Write("DieEnemey");
   if (character.trig) return;  // counted once, however often the routine runs
-  ++CharacterDamage::Soldierdie;
-  --lessSoldier;
+  CharacterDamage::Soldierdie = saturatingAdd(CharacterDamage::Soldierdie, 1);
+  lessSoldier = saturatingAdd(lessSoldier, -1);
   character.trig = true;
 }
 

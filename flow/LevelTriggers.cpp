@@ -28,7 +28,7 @@ void LevelTriggers::TotalTarget() {
 }
 
 void LevelTriggers::Damage() {
-  --totaltarget;
+  totaltarget = saturatingAdd(totaltarget, -1);
   totaltext->text = std::to_string(totaltarget);
   Log::Write("totaltarget" + std::to_string(totaltarget));
   if (totaltarget <= 0) {

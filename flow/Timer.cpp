@@ -1,5 +1,7 @@
 #include "flow/Timer.h"
 
+#include <algorithm>
+
 #include "ads/AdsManager.h"
 #include "flow/GameManager.h"
 #include "platform/engine/Reflection.h"
@@ -17,8 +19,9 @@ void Timer::Start() {
 void Timer::FixedUpdate() { TimerFunction(); }
 
 void Timer::TimerFunction() {
-  // The label shows the time as it was at the beginning of the step.
-  int whole = static_cast<int>(myTime);
+  // The label shows the time as it was at the beginning of the step, held within what two-digit
+  // minutes and seconds can show (a script or designer may set any value).
+  int whole = std::clamp(saturatingInt(myTime), 0, kMaxShownSeconds);
   int minutes = whole / 60;
   int seconds = whole % 60;
   myTime -= Time::deltaTime();

@@ -9,6 +9,7 @@ namespace sh {
 class Timer : public Component {
  public:
   float myTime = 0.0f;  // remaining seconds
+  static constexpr int kMaxShownSeconds = 99 * 60 + 59;  // "99 : 59"
   Ref<Text> timertxt;
   static Ref<GameObject> plyr;
 

@@ -9,7 +9,7 @@ namespace sh {
 namespace {
 
 void cameraCommand(Console& c, const Console::Args& a) {
-  if (a.size() != 1) throw ConsoleError{"usage: camera"};
+  c.needArgs(a, 1, 1);
   CameraControl* view = CameraControl::main();
   if (!view || view->destroyRequested() || !view->mainCameraTransform)
     throw ConsoleError{"the main camera has no working camera control"};
@@ -24,7 +24,7 @@ void cameraCommand(Console& c, const Console::Args& a) {
 }
 
 [[maybe_unused]] const bool registered = [] {
-  Console::AddCommand("camera", cameraCommand);
+  Console::AddCommand("camera", "camera", cameraCommand);
   return true;
 }();
 

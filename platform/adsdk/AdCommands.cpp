@@ -8,6 +8,8 @@
 namespace sh {
 namespace {
 
+const char* const kAdsUsage = "ads | ads clear | ads close | ads fail true|false | ads ready N true|false";
+
 void adsCommand(Console& c, const Console::Args& a) {
   AdMediation& ads = AdMediation::Instance();
   if (a.size() == 1) {
@@ -35,19 +37,19 @@ void adsCommand(Console& c, const Console::Args& a) {
                          ", got " + a[2]};
     return;
   }
-  throw ConsoleError{"usage: ads | ads clear | ads close | ads fail true|false | ads ready N true|false"};
+  throw ConsoleError{std::string("usage: ") + kAdsUsage};
 }
 
-void expectAds(Console&, const Console::Args& a) {
-  if (a.size() != 4) throw ConsoleError{"usage: expect ads \"LINE\" N"};
+void expectAds(Console& c, const Console::Args& a) {
+  c.needArgs(a, 4, 4);
   int got = AdMediation::Instance().requestCount(a[2]);
   int want = Console::parseInt(a[3]);
   if (got != want) throw ExpectFailed{"ads \"" + a[2] + "\" " + std::to_string(want) + " times", std::to_string(got)};
 }
 
 [[maybe_unused]] const bool registered = [] {
-  Console::AddCommand("ads", adsCommand);
-  Console::AddCommand("expect ads", expectAds);
+  Console::AddCommand("ads", kAdsUsage, adsCommand);
+  Console::AddCommand("expect ads", "expect ads \"LINE\" N", expectAds);
   return true;
 }();
 

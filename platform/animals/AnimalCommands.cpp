@@ -26,7 +26,7 @@ std::string knownKinds() {
 }
 
 void animalsCommand(Console& c, const Console::Args& a) {
-  if (a.size() != 1) throw ConsoleError{"usage: animals"};
+  c.needArgs(a, 1, 1);
   for (Animal* an : liveAnimals()) {
     Vec3 p = an->transform().position();
     c.out() << an->aiTag << " " << an->objectsTag << " hp=" << FormatNumber(an->hitPoints)
@@ -34,8 +34,9 @@ void animalsCommand(Console& c, const Console::Args& a) {
   }
 }
 
-void animalCommand(Console&, const Console::Args& a) {
-  if (a.size() < 2 || a.size() > 3 || a[1] != "kill") throw ConsoleError{"usage: animal kill [KIND]"};
+void animalCommand(Console& c, const Console::Args& a) {
+  c.needArgs(a, 2, 3);
+  if (a[1] != "kill") throw ConsoleError{"unknown animal command '" + a[1] + "'; usage: animal kill [KIND]"};
   std::string kind = a.size() == 3 ? a[2] : "";
   std::vector<Animal*> animals = liveAnimals();
   bool kindKnown = kind.empty() || KindFromName(kind).has_value();
@@ -59,8 +60,8 @@ void animalCommand(Console&, const Console::Args& a) {
 }
 
 [[maybe_unused]] const bool registered = [] {
-  Console::AddCommand("animals", animalsCommand);
-  Console::AddCommand("animal", animalCommand);
+  Console::AddCommand("animals", "animals", animalsCommand);
+  Console::AddCommand("animal", "animal kill [KIND]", animalCommand);
   return true;
 }();
 

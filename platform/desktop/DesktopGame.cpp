@@ -284,7 +284,8 @@ int RunDesktopGame(const RunSettings& settings, bool& noWindow) {
   if (SceneManager::sceneCount() > 0) SceneManager::LoadScene(0);
   bool fixed = settings.fixedStep || settings.frames > 0;
   Uint64 last = SDL_GetPerformanceCounter();
-  for (int frame = 0;; ++frame) {
+  int frame = 0;
+  for (;; ++frame) {
     Uint64 now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
     last = now;
@@ -296,8 +297,14 @@ int RunDesktopGame(const RunSettings& settings, bool& noWindow) {
         std::cerr << "hunt: " << reason << "\n";
         return 1;
       }
-      break;
+      return 0;
     }
+  }
+  // The game quit, the window closed or the bot ended before the frame asked for.
+  if (!settings.screenshot.empty()) {
+    std::cerr << "hunt: the run ended at frame " << frame + 1 << ", before frame " << settings.frames
+              << "; no screenshot was written to " << settings.screenshot << "\n";
+    return 1;
   }
   return 0;
 }

@@ -16,8 +16,14 @@
 namespace sh {
 namespace {
 
-std::map<std::string, Console::Handler>& commands() {
-  static std::map<std::string, Console::Handler> c;
+struct Command {
+  Console::Handler handler;
+  std::string usage;
+};
+
+// The one table of commands: the parser dispatches through it and `help` lists it.
+std::map<std::string, Command>& commands() {
+  static std::map<std::string, Command> c;
   return c;
 }
 
@@ -28,10 +34,18 @@ void need(const Console::Args& a, size_t min, size_t max, const char* usage) {
   if (a.size() < min || a.size() > max) throw ConsoleError{std::string("usage: ") + usage};
 }
 
-std::string fmtFloat(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%g", v);
-  return buf;
+std::string fmtFloat(double v) { return formatNumber(v); }
+
+// Refuse a frames or seconds line that would run past the console's bounds.
+void checkFrameCount(double frames) {
+  if (frames > Console::kMaxFrames)
+    throw ConsoleError{"that would run " + formatNumber(frames) + " frames; at most " +
+                       std::to_string(Console::kMaxFrames) + " at a time"};
+}
+void checkSpan(double seconds) {
+  if (seconds > Console::kMaxSpanSeconds)
+    throw ConsoleError{"that would run " + formatNumber(seconds) + " s; at most " +
+                       formatNumber(Console::kMaxSpanSeconds) + " s at a time"};
 }
 
 std::string boolText(bool b) { return b ? "true" : "false"; }
@@ -72,7 +86,28 @@ struct ConsoleBuiltins {
   static void install();
 };
 
-void Console::AddCommand(const std::string& name, Handler handler) { commands()[name] = std::move(handler); }
+void Console::AddCommand(const std::string& name, const std::string& usage, Handler handler) {
+  commands()[name] = Command{std::move(handler), usage};
+}
+
+void Console::AddCommand(const std::string& name, Handler handler) { AddCommand(name, name, std::move(handler)); }
+
+std::string Console::HelpText(const std::string& name) {
+  ConsoleBuiltins::install();
+  if (!name.empty()) {
+    auto it = commands().find(name);
+    return it == commands().end() ? "" : it->second.usage + "\n";
+  }
+  std::string text;
+  for (auto& [n, cmd] : commands()) text += cmd.usage + "\n";
+  return text;
+}
+
+void Console::needArgs(const Args& a, size_t min, size_t max) const {
+  if (a.size() >= min && a.size() <= max) return;
+  auto it = commands().find(running_);
+  throw ConsoleError{"usage: " + (it == commands().end() ? running_ : it->second.usage)};
+}
 
 Console::Console(std::ostream& out) : out_(out) {
   ConsoleBuiltins::install();
@@ -116,24 +151,33 @@ std::vector<std::string> Console::tokenize(const std::string& line) {
   return out;
 }
 
-int Console::run(std::istream& in) {
+int Console::run(std::istream& in, bool interactive) {
+  if (interactive) out_ << "Savanna Hunt console: type help for the commands, quit to leave." << std::endl;
   std::string line;
   int lineNo = 0;
-  while (!quit_ && std::getline(in, line)) {
+  for (;;) {
+    if (quit_) break;
+    if (interactive) out_ << "hunt> " << std::flush;
+    if (!std::getline(in, line)) break;
     ++lineNo;
+    // A script names the line that failed and stops; a person sees the message and goes on.
+    std::string where = interactive ? "" : " (line " + std::to_string(lineNo) + ")";
+    int status = 0;
     try {
       execute(line);
     } catch (const ExpectFailed& f) {
-      out_ << "expect failed (line " << lineNo << "): " << f.what << ", got " << f.got << std::endl;
-      return 1;
+      out_ << "expect failed" << where << ": " << f.what << ", got " << f.got << std::endl;
+      status = 1;
     } catch (const ConsoleError& e) {
-      out_ << "error (line " << lineNo << "): " << e.message << std::endl;
-      return 2;
+      out_ << "error" << where << ": " << e.message << std::endl;
+      status = 2;
     } catch (const std::exception& e) {
-      out_ << "error (line " << lineNo << "): " << e.what() << std::endl;
-      return 2;
+      out_ << "error" << where << ": " << e.what() << std::endl;
+      status = 2;
     }
+    if (status && !interactive) return status;
   }
+  if (interactive && !quit_) out_ << std::endl;  // end of input: leave the terminal on a new line
   return 0;
 }
 
@@ -146,8 +190,9 @@ void Console::execute(const std::string& line) {
     name = "expect " + args[1];
   }
   auto it = commands().find(name);
-  if (it == commands().end()) throw ConsoleError{"unknown command '" + name + "'"};
-  it->second(*this, args);
+  if (it == commands().end()) throw ConsoleError{"unknown command '" + name + "' (help lists the commands)"};
+  running_ = name;
+  it->second.handler(*this, args);
 }
 
 GameObject* Console::findObject(const std::string& nameOrPath) const {
@@ -255,8 +300,8 @@ void ConsoleBuiltins::install() {
   done = true;
   using A = Console::Args;
 
-  Console::AddCommand("prefs", [](Console& c, const A& a) {
-    need(a, 2, 5, "prefs clear | set KEY TYPE VALUE | get KEY | delete KEY");
+  Console::AddCommand("prefs", "prefs clear | prefs set KEY int|float|string VALUE | prefs get KEY | prefs delete KEY", [](Console& c, const A& a) {
+    c.needArgs(a, 2, 5);
     const std::string& sub = a[1];
     if (sub == "clear") {
       Prefs::DeleteAll();
@@ -278,13 +323,13 @@ void ConsoleBuiltins::install() {
     Prefs::SaveIfChanged();
   });
 
-  Console::AddCommand("scene", [](Console& c, const A& a) {
+  Console::AddCommand("scene", "scene | scene load NAME|INDEX", [](Console& c, const A& a) {
     if (a.size() == 1) {
       Scene s = SceneManager::GetActiveScene();
       c.out() << (s.valid() ? s.name : std::string("none")) << " " << s.buildIndex << "\n";
       return;
     }
-    need(a, 3, 3, "scene load NAME|INDEX");
+    c.needArgs(a, 3, 3);
     if (a[1] != "load") throw ConsoleError{"unknown scene command '" + a[1] + "'"};
     bool isIndex = !a[2].empty() && a[2].find_first_not_of("0123456789-") == std::string::npos;
     int index = isIndex ? Console::parseInt(a[2]) : SceneManager::indexOf(a[2]);
@@ -294,31 +339,38 @@ void ConsoleBuiltins::install() {
     c.runFrames(1, 1.0f / 60);
   });
 
-  Console::AddCommand("frames", [](Console& c, const A& a) {
-    need(a, 2, 3, "frames N [DT]");
+  Console::AddCommand("frames", "frames N [DT]", [](Console& c, const A& a) {
+    c.needArgs(a, 2, 3);
     int n = Console::parseInt(a[1]);
     float dt = a.size() > 2 ? Console::parseFloat(a[2]) : 1.0f / 60;
     if (n < 0 || dt < 0) throw ConsoleError{"frame count and length must not be negative"};
+    checkFrameCount(n);
+    checkSpan(static_cast<double>(n) * dt);
     c.runFrames(n, dt);
   });
 
-  Console::AddCommand("seconds", [](Console& c, const A& a) {
-    need(a, 2, 3, "seconds S [DT]");
+  Console::AddCommand("seconds", "seconds S [DT]", [](Console& c, const A& a) {
+    c.needArgs(a, 2, 3);
     float s = Console::parseFloat(a[1]);
     float dt = a.size() > 2 ? Console::parseFloat(a[2]) : 1.0f / 60;
     if (s < 0 || dt <= 0) throw ConsoleError{"seconds must not be negative and DT must be positive"};
+    double frames = std::ceil(static_cast<double>(s) / dt);
+    checkSpan(s);
+    checkFrameCount(frames);
+    // Bounded by the frame count as well: a DT too small to move a large clock would never end.
     double end = Engine::get().clock.unscaledTime + s - 1e-9;
-    while (Engine::get().clock.unscaledTime < end && !Engine::get().quitRequested()) Engine::get().frame(dt);
+    for (double i = 0; i <= frames && Engine::get().clock.unscaledTime < end && !Engine::get().quitRequested(); ++i)
+      Engine::get().frame(dt);
   });
 
-  Console::AddCommand("time", [](Console& c, const A& a) {
-    need(a, 1, 1, "time");
+  Console::AddCommand("time", "time", [](Console& c, const A& a) {
+    c.needArgs(a, 1, 1);
     c.out() << "timeScale=" << fmtFloat(Time::timeScale()) << " time=" << fmtFloat(Time::time())
             << " unscaledTime=" << fmtFloat(Time::unscaledTime()) << " frame=" << Time::frameCount() << "\n";
   });
 
-  Console::AddCommand("find", [](Console& c, const A& a) {
-    need(a, 2, 2, "find OBJ");
+  Console::AddCommand("find", "find OBJ", [](Console& c, const A& a) {
+    c.needArgs(a, 2, 2);
     GameObject* g = c.findObject(a[1]);
     if (g)
       c.out() << "found " << g->transform().path() << " active=" << boolText(g->activeInHierarchy()) << "\n";
@@ -326,26 +378,26 @@ void ConsoleBuiltins::install() {
       c.out() << "not found\n";
   });
 
-  Console::AddCommand("active", [](Console& c, const A& a) {
-    need(a, 2, 2, "active OBJ");
+  Console::AddCommand("active", "active OBJ", [](Console& c, const A& a) {
+    c.needArgs(a, 2, 2);
     c.out() << boolText(c.requireObject(a[1]).activeInHierarchy()) << "\n";
   });
 
-  Console::AddCommand("activate", [](Console& c, const A& a) {
-    need(a, 3, 3, "activate OBJ true|false");
+  Console::AddCommand("activate", "activate OBJ true|false", [](Console& c, const A& a) {
+    c.needArgs(a, 3, 3);
     c.requireObject(a[1]).SetActive(Console::parseBool(a[2]));
   });
 
-  Console::AddCommand("key", [](Console&, const A& a) {
-    need(a, 2, 2, "key NAME");
+  Console::AddCommand("key", "key NAME", [](Console& c, const A& a) {
+    c.needArgs(a, 2, 2);
     int code = Input::KeyCodeFromName(a[1]);
     if (code < 0) throw ConsoleError{"unknown key '" + a[1] + "'"};
     Input::PressKey(code);
   });
 
   auto button = [](bool held) {
-    return [held](Console&, const A& a) {
-      need(a, 2, 2, held ? "press BUTTON" : "release BUTTON");
+    return [held](Console& c, const A& a) {
+      c.needArgs(a, 2, 2);
       bool known = false;
       for (const char* b : kPlayerButtons) known = known || a[1] == b;
       if (!known)
@@ -354,31 +406,31 @@ void ConsoleBuiltins::install() {
       Input::SetButton(a[1], held);
     };
   };
-  Console::AddCommand("press", button(true));
-  Console::AddCommand("release", button(false));
+  Console::AddCommand("press", "press BUTTON", button(true));
+  Console::AddCommand("release", "release BUTTON", button(false));
 
-  Console::AddCommand("axis", [](Console&, const A& a) {
-    need(a, 3, 3, "axis NAME VALUE");
+  Console::AddCommand("axis", "axis NAME VALUE", [](Console& c, const A& a) {
+    c.needArgs(a, 3, 3);
     Input::SetAxis(a[1], Console::parseFloat(a[2]));
   });
 
-  Console::AddCommand("get", [](Console& c, const A& a) {
-    need(a, 2, 2, "get T.FIELD");
+  Console::AddCommand("get", "get T.FIELD", [](Console& c, const A& a) {
+    c.needArgs(a, 2, 2);
     auto [t, field] = splitMember(a[1]);
     Component& comp = c.resolveComponent(t);
     c.out() << formatValue(requireField(comp, field).get(comp)) << "\n";
   });
 
-  Console::AddCommand("set", [](Console& c, const A& a) {
-    need(a, 3, 3, "set T.FIELD VALUE");
+  Console::AddCommand("set", "set T.FIELD VALUE", [](Console& c, const A& a) {
+    c.needArgs(a, 3, 3);
     auto [t, field] = splitMember(a[1]);
     Component& comp = c.resolveComponent(t);
     const FieldInfo& f = requireField(comp, field);
     f.set(comp, parseOrFail(f.type, a[2]));
   });
 
-  Console::AddCommand("call", [](Console& c, const A& a) {
-    need(a, 2, 3, "call T.METHOD [ARG]");
+  Console::AddCommand("call", "call T.METHOD [ARG]", [](Console& c, const A& a) {
+    c.needArgs(a, 2, 3);
     auto [t, method] = splitMember(a[1]);
     Component& comp = c.resolveComponent(t);
     const ClassInfo* info = comp.classInfo();
@@ -403,8 +455,8 @@ void ConsoleBuiltins::install() {
     if (m->result != ValueType::None) c.out() << formatValue(result) << "\n";
   });
 
-  Console::AddCommand("static", [](Console& c, const A& a) {
-    need(a, 2, 3, "static CLASS.FIELD [VALUE]");
+  Console::AddCommand("static", "static CLASS.FIELD [VALUE]", [](Console& c, const A& a) {
+    c.needArgs(a, 2, 3);
     const StaticFieldInfo& f = requireStatic(a[1]);
     if (a.size() == 3)
       f.set(parseOrFail(f.type, a[2]));
@@ -412,8 +464,8 @@ void ConsoleBuiltins::install() {
       c.out() << formatValue(f.get()) << "\n";
   });
 
-  Console::AddCommand("log", [](Console& c, const A& a) {
-    need(a, 1, 2, "log | log clear");
+  Console::AddCommand("log", "log | log clear", [](Console& c, const A& a) {
+    c.needArgs(a, 1, 2);
     if (a.size() == 2) {
       if (a[1] != "clear") throw ConsoleError{"unknown log command '" + a[1] + "'"};
       c.sinceClear_.clear();
@@ -423,14 +475,26 @@ void ConsoleBuiltins::install() {
     c.unprinted_.clear();
   });
 
-  Console::AddCommand("quit", [](Console& c, const A& a) {
-    need(a, 1, 1, "quit");
+  Console::AddCommand("help", "help [COMMAND]", [](Console& c, const A& a) {
+    c.needArgs(a, 1, 3);
+    if (a.size() == 1) {
+      c.out() << Console::HelpText();
+      return;
+    }
+    std::string name = a.size() == 3 ? a[1] + " " + a[2] : a[1];
+    std::string text = Console::HelpText(name);
+    if (text.empty()) throw ConsoleError{"unknown command '" + name + "'"};
+    c.out() << text;
+  });
+
+  Console::AddCommand("quit", "quit", [](Console& c, const A& a) {
+    c.needArgs(a, 1, 1);
     c.quit_ = true;
   });
 
   // Expectations.
-  Console::AddCommand("expect log", [](Console& c, const A& a) {
-    need(a, 3, 4, "expect log \"LINE\" [N]");
+  Console::AddCommand("expect log", "expect log \"LINE\" [N]", [](Console& c, const A& a) {
+    c.needArgs(a, 3, 4);
     int n = 0;
     for (auto& l : c.sinceClear_) n += l == a[2];
     if (a.size() == 4) {
@@ -440,14 +504,14 @@ void ConsoleBuiltins::install() {
       throw ExpectFailed{"log \"" + a[2] + "\"", "no such line"};
     }
   });
-  Console::AddCommand("expect nolog", [](Console& c, const A& a) {
-    need(a, 3, 3, "expect nolog \"LINE\"");
+  Console::AddCommand("expect nolog", "expect nolog \"LINE\"", [](Console& c, const A& a) {
+    c.needArgs(a, 3, 3);
     int n = 0;
     for (auto& l : c.sinceClear_) n += l == a[2];
     if (n) throw ExpectFailed{"no log \"" + a[2] + "\"", std::to_string(n) + " times"};
   });
-  Console::AddCommand("expect pref", [](Console&, const A& a) {
-    need(a, 4, 4, "expect pref KEY VALUE|absent");
+  Console::AddCommand("expect pref", "expect pref KEY VALUE|absent", [](Console& c, const A& a) {
+    c.needArgs(a, 4, 4);
     const std::string& key = a[2];
     std::string got = Prefs::Describe(key);
     if (a[3] == "absent") {
@@ -462,44 +526,44 @@ void ConsoleBuiltins::install() {
     if (!Console::sameValue(a[3], stored))
       throw ExpectFailed{"pref " + key + " = " + a[3], got.substr(key.size() + 3)};
   });
-  Console::AddCommand("expect active", [](Console& c, const A& a) {
-    need(a, 4, 4, "expect active OBJ true|false");
+  Console::AddCommand("expect active", "expect active OBJ true|false", [](Console& c, const A& a) {
+    c.needArgs(a, 4, 4);
     bool want = Console::parseBool(a[3]);
     bool got = c.requireObject(a[2]).activeInHierarchy();
     if (want != got) throw ExpectFailed{"active " + a[2] + " " + a[3], boolText(got)};
   });
-  Console::AddCommand("expect own", [](Console& c, const A& a) {
-    need(a, 4, 4, "expect own OBJ true|false");
+  Console::AddCommand("expect own", "expect own OBJ true|false", [](Console& c, const A& a) {
+    c.needArgs(a, 4, 4);
     bool want = Console::parseBool(a[3]);
     bool got = c.requireObject(a[2]).activeSelf();
     if (want != got) throw ExpectFailed{"own " + a[2] + " " + a[3], boolText(got)};
   });
-  Console::AddCommand("expect get", [](Console& c, const A& a) {
-    need(a, 4, 4, "expect get T.FIELD VALUE");
+  Console::AddCommand("expect get", "expect get T.FIELD VALUE", [](Console& c, const A& a) {
+    c.needArgs(a, 4, 4);
     auto [t, field] = splitMember(a[2]);
     Component& comp = c.resolveComponent(t);
     Value got = requireField(comp, field).get(comp);
     if (!Console::sameValue(a[3], got)) throw ExpectFailed{a[2] + " = " + a[3], formatValue(got)};
   });
-  Console::AddCommand("expect static", [](Console&, const A& a) {
-    need(a, 4, 4, "expect static CLASS.FIELD VALUE");
+  Console::AddCommand("expect static", "expect static CLASS.FIELD VALUE", [](Console& c, const A& a) {
+    c.needArgs(a, 4, 4);
     Value got = requireStatic(a[2]).get();
     if (!Console::sameValue(a[3], got)) throw ExpectFailed{a[2] + " = " + a[3], formatValue(got)};
   });
-  Console::AddCommand("expect timescale", [](Console&, const A& a) {
-    need(a, 3, 3, "expect timescale VALUE");
+  Console::AddCommand("expect timescale", "expect timescale VALUE", [](Console& c, const A& a) {
+    c.needArgs(a, 3, 3);
     Console::parseFloat(a[2]);
     if (!Console::sameValue(a[2], Value(Time::timeScale())))
       throw ExpectFailed{"timescale " + a[2], fmtFloat(Time::timeScale())};
   });
-  Console::AddCommand("expect scene", [](Console&, const A& a) {
-    need(a, 3, 3, "expect scene NAME");
+  Console::AddCommand("expect scene", "expect scene NAME", [](Console& c, const A& a) {
+    c.needArgs(a, 3, 3);
     Scene s = SceneManager::GetActiveScene();
     std::string got = s.valid() ? s.name : "none";
     if (got != a[2]) throw ExpectFailed{"scene " + a[2], got};
   });
-  Console::AddCommand("expect count", [](Console&, const A& a) {
-    need(a, 4, 4, "expect count CLASS N");
+  Console::AddCommand("expect count", "expect count CLASS N", [](Console& c, const A& a) {
+    c.needArgs(a, 4, 4);
     const ClassInfo* info = Reflection::find(a[2]);
     if (!info) throw ConsoleError{"unknown class '" + a[2] + "'"};
     int want = Console::parseInt(a[3]);
@@ -507,8 +571,8 @@ void ConsoleBuiltins::install() {
     for (Component* comp : Engine::get().allComponents(true)) n += info->isInstance(*comp) && !comp->destroyRequested();
     if (n != want) throw ExpectFailed{"count " + a[2] + " " + a[3], std::to_string(n)};
   });
-  Console::AddCommand("expect quit", [](Console&, const A& a) {
-    need(a, 3, 3, "expect quit true|false");
+  Console::AddCommand("expect quit", "expect quit true|false", [](Console& c, const A& a) {
+    c.needArgs(a, 3, 3);
     bool want = Console::parseBool(a[2]);
     bool got = Engine::get().quitRequested();
     if (want != got) throw ExpectFailed{"quit " + a[2], boolText(got)};

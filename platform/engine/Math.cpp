@@ -164,10 +164,21 @@ Vec3 projectOnPlane(const Vec3& v, const Vec3& normal) {
   return v - normal * (glm::dot(v, normal) / sq);
 }
 
-std::string toString(const Vec3& v) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%g %g %g", v.x, v.y, v.z);
-  return buf;
+std::string formatNumber(double v) {
+  char buf[64];
+  if (!std::isfinite(v)) return std::isnan(v) ? "nan" : v > 0 ? "inf" : "-inf";
+  if (std::fabs(v) >= 1e9) {
+    bool whole = std::fabs(v) < 1e15 && v == std::trunc(v);
+    std::snprintf(buf, sizeof buf, whole ? "%.0f" : "%.6g", v);
+    return buf;
+  }
+  std::snprintf(buf, sizeof buf, "%.4f", v);
+  std::string s = buf;
+  s.erase(s.find_last_not_of('0') + 1);
+  if (s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
 }
+
+std::string toString(const Vec3& v) { return formatNumber(v.x) + " " + formatNumber(v.y) + " " + formatNumber(v.z); }
 
 }  // namespace sh

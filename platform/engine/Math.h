@@ -41,6 +41,19 @@ constexpr int saturatingAdd(int a, int b) {
   return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+// A float as a whole number, held within the int range (NaN reads as 0) instead of the undefined
+// conversion: for times and values that come from fields a script or designer may set.
+inline int saturatingInt(double v) {
+  if (!(v == v)) return 0;
+  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  return static_cast<int>(v);
+}
+
+// A number as people read it: at most four decimals, no trailing zeros, and no "-1.04907e-06"
+// for what is zero to the eye; very large values in exponent form.
+std::string formatNumber(double v);
+
 // Vector equality as component engines define it: within a squared distance of 1e-10.
 inline bool approxEqual(const Vec3& a, const Vec3& b) {
   Vec3 d = a - b;

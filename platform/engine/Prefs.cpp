@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Math.h"
 
 namespace sh {
 namespace {
@@ -87,7 +88,7 @@ void report(const std::string& line) {
 
 std::string number(double v) {
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%.9g", v);
+  std::snprintf(buf, sizeof buf, v == std::trunc(v) && std::fabs(v) < 1e18 ? "%.0f" : "%.9g", v);
   return buf;
 }
 
@@ -293,11 +294,8 @@ std::string Prefs::Describe(const std::string& key) {
   std::ostringstream out;
   out << key << " = ";
   if (auto* i = std::get_if<int>(&it->second)) out << *i;
-  else if (auto* f = std::get_if<float>(&it->second)) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(*f));
-    out << buf;
-  } else out << std::get<std::string>(it->second);
+  else if (auto* f = std::get_if<float>(&it->second)) out << formatNumber(*f);
+  else out << std::get<std::string>(it->second);
   return out.str();
 }
 

@@ -31,12 +31,9 @@ const char* typeName(ValueType t) {
 }
 
 std::string formatValue(const Value& v) {
-  char buf[64];
   switch (typeOf(v)) {
     case ValueType::Int: return std::to_string(std::get<int>(v));
-    case ValueType::Float:
-      std::snprintf(buf, sizeof buf, "%g", static_cast<double>(std::get<float>(v)));
-      return buf;
+    case ValueType::Float: return formatNumber(std::get<float>(v));
     case ValueType::Bool: return std::get<bool>(v) ? "true" : "false";
     case ValueType::String: return std::get<std::string>(v);
     case ValueType::Vec3: return toString(std::get<Vec3>(v));

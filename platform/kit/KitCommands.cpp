@@ -18,8 +18,9 @@ PlayerCharacter& requirePlayer() {
   return *p;
 }
 
+const char* const kPlayerUsage = "player | player damage N | player pos [X Y Z] | player look X Y Z";
+
 void playerCommand(Console& c, const Console::Args& a) {
-  const char* usage = "usage: player | player damage N | player pos [X Y Z] | player look X Y Z";
   if (a.size() == 1) {
     PlayerCharacter& p = requirePlayer();
     Vec3 pos = p.transform().position();
@@ -28,7 +29,7 @@ void playerCommand(Console& c, const Console::Args& a) {
     return;
   }
   if (a[1] == "damage") {
-    if (a.size() != 3) throw ConsoleError{usage};
+    if (a.size() != 3) throw ConsoleError{std::string("usage: ") + kPlayerUsage};
     float damage = Console::parseFloat(a[2]);
     if (damage < 0.0f) throw ConsoleError{"damage must not be negative, got '" + a[2] + "'"};
     requirePlayer().ApplyDamage(damage, nullptr, false);
@@ -40,7 +41,7 @@ void playerCommand(Console& c, const Console::Args& a) {
       c.out() << FormatNumber(pos.x) << " " << FormatNumber(pos.y) << " " << FormatNumber(pos.z) << "\n";
       return;
     }
-    if (a.size() != 5) throw ConsoleError{usage};
+    if (a.size() != 5) throw ConsoleError{std::string("usage: ") + kPlayerUsage};
     Vec3 to(Console::parseFloat(a[2]), Console::parseFloat(a[3]), Console::parseFloat(a[4]));
     PlayerCharacter& p = requirePlayer();
     if (PlayerMovement* m = p.movement()) m->Teleport(to);
@@ -48,7 +49,7 @@ void playerCommand(Console& c, const Console::Args& a) {
     return;
   }
   if (a[1] == "look") {
-    if (a.size() != 5) throw ConsoleError{usage};
+    if (a.size() != 5) throw ConsoleError{std::string("usage: ") + kPlayerUsage};
     Vec3 at(Console::parseFloat(a[2]), Console::parseFloat(a[3]), Console::parseFloat(a[4]));
     PlayerCharacter& p = requirePlayer();
     PlayerMovement* m = p.movement();
@@ -61,11 +62,11 @@ void playerCommand(Console& c, const Console::Args& a) {
     look->pitch = std::clamp(std::atan2(d.y, flat) * kRad2Deg, look->minimumPitch, look->maximumPitch);
     return;
   }
-  throw ConsoleError{"unknown player command '" + a[1] + "'; " + usage};
+  throw ConsoleError{"unknown player command '" + a[1] + "'; usage: " + kPlayerUsage};
 }
 
 [[maybe_unused]] const bool registered = [] {
-  Console::AddCommand("player", playerCommand);
+  Console::AddCommand("player", kPlayerUsage, playerCommand);
   return true;
 }();
 

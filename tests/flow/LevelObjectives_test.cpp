@@ -223,6 +223,22 @@ TEST_F(NpcCounterTest, KillsOfAFailedAttemptCarryOverToTheRetry) {
   EXPECT_EQ(LevelTrigger::lessSoldier, 20);
 }
 
+TEST_F(NpcCounterTest, CountersAtTheirLimitsStayThereInsteadOfWrappingRound) {
+  playLevel(7);
+  LevelTrigger::lessSoldier = INT_MIN;
+  CharacterDamage::Soldierdie = INT_MAX;
+  soldier().Die();
+  EXPECT_EQ(LevelTrigger::lessSoldier, INT_MIN);
+  EXPECT_EQ(CharacterDamage::Soldierdie, INT_MAX);
+}
+
+TEST_F(ObjectivesTest, AnimalCounterAtItsLimitStaysThere) {
+  playLevel(1);
+  LevelTriggers::totaltarget = INT_MIN;
+  kill(huntable());
+  EXPECT_EQ(LevelTriggers::totaltarget, INT_MIN);
+}
+
 class ProgressBarTest : public FlowTest {};
 
 TEST_F(ProgressBarTest, PassesFullInItsHundredAndFirstFrameAndCompletesOnce) {

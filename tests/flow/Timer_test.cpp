@@ -26,6 +26,15 @@ TEST_F(TimerTest, LabelShowsMinutesAndSecondsTakenBeforeTheStep) {
   }
 }
 
+TEST_F(TimerTest, LabelOfATimeBeyondTwoDigitsIsHeldAtItsLargest) {
+  playLevel(6);
+  for (float remaining : {6000.0f, 1e10f, 3.4e38f}) {
+    timer().myTime = remaining;
+    step();
+    EXPECT_EQ(label(), "99 : 59") << remaining;
+  }
+}
+
 TEST_F(TimerTest, StartsFromTheManagersValueAndCountsDownInGameTime) {
   playLevel(4);  // 240: neither level 0's value nor the scene's own 180
   EXPECT_NEAR(timer().myTime, 240.0f, 0.05f);  // less the start frame's physics step

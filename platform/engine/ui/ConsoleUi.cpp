@@ -8,10 +8,6 @@ namespace {
 
 std::string boolText(bool b) { return b ? "true" : "false"; }
 
-void need(const Console::Args& a, size_t n, const char* usage) {
-  if (a.size() != n) throw ConsoleError{std::string("usage: ") + usage};
-}
-
 // The object's own label, else the first label below it (a button's caption).
 Text& requireText(Console& c, const std::string& obj) {
   GameObject& g = c.requireObject(obj);
@@ -30,16 +26,16 @@ Selectable& requireSelectable(Console& c, const std::string& obj) {
 
 const bool installed = [] {
   using A = Console::Args;
-  Console::AddCommand("text", [](Console& c, const A& a) {
-    need(a, 2, "text OBJ");
+  Console::AddCommand("text", "text OBJ", [](Console& c, const A& a) {
+    c.needArgs(a, 2, 2);
     c.out() << requireText(c, a[1]).text << "\n";
   });
-  Console::AddCommand("interactable", [](Console& c, const A& a) {
-    need(a, 2, "interactable OBJ");
+  Console::AddCommand("interactable", "interactable OBJ", [](Console& c, const A& a) {
+    c.needArgs(a, 2, 2);
     c.out() << boolText(requireSelectable(c, a[1]).interactable) << "\n";
   });
-  Console::AddCommand("click", [](Console& c, const A& a) {
-    need(a, 2, "click OBJ");
+  Console::AddCommand("click", "click OBJ", [](Console& c, const A& a) {
+    c.needArgs(a, 2, 2);
     GameObject& g = c.requireObject(a[1]);
     Selectable& s = requireSelectable(c, a[1]);
     if (!g.activeInHierarchy()) throw ConsoleError{"'" + a[1] + "' is not active"};
@@ -49,20 +45,20 @@ const bool installed = [] {
     else if (auto* t = dynamic_cast<Toggle*>(&s)) t->Click();
     else throw ConsoleError{"'" + a[1] + "' is not a button or a toggle"};
   });
-  Console::AddCommand("slider", [](Console& c, const A& a) {
-    need(a, 3, "slider OBJ VALUE");
+  Console::AddCommand("slider", "slider OBJ VALUE", [](Console& c, const A& a) {
+    c.needArgs(a, 3, 3);
     GameObject& g = c.requireObject(a[1]);
     Slider* s = g.GetComponent<Slider>();
     if (!s) throw ConsoleError{"object '" + a[1] + "' has no slider"};
     s->setValue(Console::parseFloat(a[2]));
   });
-  Console::AddCommand("expect text", [](Console& c, const A& a) {
-    need(a, 4, "expect text OBJ \"TEXT\"");
+  Console::AddCommand("expect text", "expect text OBJ \"TEXT\"", [](Console& c, const A& a) {
+    c.needArgs(a, 4, 4);
     const std::string& got = requireText(c, a[2]).text;
     if (got != a[3]) throw ExpectFailed{"text " + a[2] + " \"" + a[3] + "\"", "\"" + got + "\""};
   });
-  Console::AddCommand("expect interactable", [](Console& c, const A& a) {
-    need(a, 4, "expect interactable OBJ true|false");
+  Console::AddCommand("expect interactable", "expect interactable OBJ true|false", [](Console& c, const A& a) {
+    c.needArgs(a, 4, 4);
     bool want = Console::parseBool(a[3]);
     bool got = requireSelectable(c, a[2]).interactable;
     if (want != got) throw ExpectFailed{"interactable " + a[2] + " " + a[3], boolText(got)};
