@@ -28,8 +28,8 @@ void buildMainPanel(GameObject& mainMenu, UIManager& ui, GameObject& vehiclePane
   button("RewardedVideo", "Free Reward", mainMenu, {0, -40}, ui, "RewardedVideo", {}, menu::ClickSound::Handler);
   button("MoreBtn", "More Games", mainMenu, {-260, -200}, ui, "MoreBtn", {}, menu::ClickSound::Handler);
   button("RateUs", "Rate Us", mainMenu, {260, -200}, ui, "RateUs", {}, menu::ClickSound::Handler);
-  menu::openButton("SettingsBtn", "Settings", mainMenu, {0, -200}, &settings, &mainMenu);
-  alsoShow(button("ExitGame", "Exit", mainMenu, {0, -120}, ui, "ExitGame", {}, menu::ClickSound::Handler), exitDialog);
+  menu::openButton("SettingsBtn", "Settings", mainMenu, {0, -120}, &settings, &mainMenu);
+  alsoShow(button("ExitGame", "Exit", mainMenu, {0, -200}, ui, "ExitGame", {}, menu::ClickSound::Handler), exitDialog);
 }
 
 void buildVehiclePanel(GameObject& vehiclePanel, VehicleSelection& vs, UIManager& ui) {

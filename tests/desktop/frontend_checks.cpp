@@ -315,7 +315,7 @@ TEST_F(FrontendTest, TheSettingsScreenOpensFromTheMainMenuAndItsControlsAnswerTh
   frames(3);
   // The canvas is 1280 x 720 reference pixels from the centre: this window is half of that.
   auto point = [](float x, float y) { return std::pair<int, int>{static_cast<int>(320 + x / 2), static_cast<int>(180 - y / 2)}; };
-  auto [sx, sy] = point(0, -200);
+  auto [sx, sy] = point(0, -120);
   game_.clickAt(sx, sy);  // Settings
   frames(2);
   ASSERT_TRUE(GameObject::Find("settingsScreen")) << "the settings screen did not open";
