@@ -71,6 +71,20 @@ void DesktopInput::openController(int index) {
   if (!controller_ && SDL_IsGameController(index)) controller_ = SDL_GameControllerOpen(index);
 }
 
+void DesktopInput::setButton(const char* name, bool down) {
+  std::string b = name;
+  if (down) {
+    Input::SetButton(b, true);
+    pressedSinceFrame_.insert(b);
+    releaseAfterFrame_.erase(b);
+    releaseDue_.erase(b);
+  } else if (pressedSinceFrame_.count(b)) {
+    releaseAfterFrame_.insert(b);
+  } else {
+    Input::SetButton(b, false);
+  }
+}
+
 void DesktopInput::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT: quitRequested = true; break;
@@ -84,15 +98,15 @@ void DesktopInput::handle(const SDL_Event& e) {
         if (k == SDLK_F3) debugToggled = true;
       }
       if (k == SDLK_ESCAPE && down && !e.key.repeat) Input::PressKey(key::Escape);
-      if (const char* b = buttonForKey(k)) Input::SetButton(b, down);
+      if (const char* b = buttonForKey(k)) setButton(b, down);
       if (k >= 0 && k < 128 && !e.key.repeat) Input::SetKeyHeld(static_cast<int>(k), down);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      if (e.button.button == SDL_BUTTON_LEFT) Input::SetButton("fire", down);
-      if (e.button.button == SDL_BUTTON_RIGHT) Input::SetButton("aim", down);
+      if (e.button.button == SDL_BUTTON_LEFT) setButton("fire", down);
+      if (e.button.button == SDL_BUTTON_RIGHT) setButton("aim", down);
       break;
     }
     case SDL_MOUSEMOTION:
@@ -111,7 +125,7 @@ void DesktopInput::handle(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONUP: {
       bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK && down) Input::PressKey(key::Escape);
-      if (const char* b = buttonForPad(e.cbutton.button)) Input::SetButton(b, down);
+      if (const char* b = buttonForPad(e.cbutton.button)) setButton(b, down);
       break;
     }
     default: break;
@@ -119,6 +133,10 @@ void DesktopInput::handle(const SDL_Event& e) {
 }
 
 void DesktopInput::update(bool mouseCaptured) {
+  for (const std::string& b : releaseDue_) Input::SetButton(b, false);
+  releaseDue_ = std::move(releaseAfterFrame_);
+  releaseAfterFrame_.clear();
+  pressedSinceFrame_.clear();
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
   float h = (keys[SDL_SCANCODE_D] ? 1.0f : 0.0f) - (keys[SDL_SCANCODE_A] ? 1.0f : 0.0f);
   float v = (keys[SDL_SCANCODE_W] ? 1.0f : 0.0f) - (keys[SDL_SCANCODE_S] ? 1.0f : 0.0f);

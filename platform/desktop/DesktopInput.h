@@ -1,6 +1,7 @@
 #pragma once
 // Keyboard, mouse and game controller into the engine's Input: keys by code, the player's named
 // buttons and the named axes.
+#include <set>
 #include <string>
 
 union SDL_Event;
@@ -26,6 +27,10 @@ class DesktopInput {
   bool debugToggled = false;
 
  private:
+  // A button's press and release arriving between the same two frames (a quick tap at a low
+  // frame rate) still reach the game as a press: the release waits for the next frame.
+  void setButton(const char* name, bool down);
+  std::set<std::string> pressedSinceFrame_, releaseAfterFrame_, releaseDue_;
   float mouseDx_ = 0, mouseDy_ = 0, wheel_ = 0;
   void openController(int index);
   void* controller_ = nullptr;

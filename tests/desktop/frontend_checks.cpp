@@ -1,5 +1,6 @@
 // The desktop front end against a small scene, in a real window (run under a virtual display):
 // what each camera draws where, fog, clicks reaching buttons, the mouse hold and tiny windows.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -250,8 +251,8 @@ TEST_F(FrontendTest, ThePlayersViewShowsTheAnimalInFrontAndTheGround) {
   EXPECT_TRUE(differ(sky, body)) << "the animal is drawn ahead";
 }
 
-TEST_F(FrontendTest, InThirdPersonTheViewShowsTheHuntersBodyFromBehind) {
-  open(640, 360);
+// The kit's player on solid ground with the game's view on its camera, set up as in a level.
+CameraControl& huntersView() {
   GameObject& ground = GameObject::Create("Ground");
   ground.setLayer(layer::Ground);
   ground.transform().setPosition({0, -0.5f, 0});
@@ -261,12 +262,33 @@ TEST_F(FrontendTest, InThirdPersonTheViewShowsTheHuntersBodyFromBehind) {
   plain.material.color = {0.55f, 0.5f, 0.3f, 1};
   ground.AddComponent<BoxCollider>().size = {400, 1, 400};
   GameObject& player = BuildPlayer({});
-  GameObject* cam = GameObject::Find("MainCamera");
-  ASSERT_NE(cam, nullptr);
-  CameraControl& view = cam->AddComponent<CameraControl>();
+  CameraControl& view = GameObject::Find("MainCamera")->AddComponent<CameraControl>();
   view.playerObj = &player;
   view.offset = Vec2(-0.6f, 0.6f);
   view.clipMask = (1u << layer::Default) | (1u << layer::Ground);
+  return view;
+}
+
+TEST_F(FrontendTest, AQuickTapOfTheCameraKeyBetweenTwoFramesStillSwitchesTheView) {
+  open();
+  CameraControl& view = huntersView();
+  frames(5);
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_v;
+  SDL_PushEvent(&e);
+  e.type = SDL_KEYUP;
+  SDL_PushEvent(&e);
+  frames(1);
+  EXPECT_TRUE(view.thirdPersonActive) << "the press reached the game";
+  frames(1);
+  EXPECT_FALSE(Input::GetButton("toggle-camera")) << "and the release one frame later";
+  EXPECT_TRUE(view.thirdPersonActive) << "a tap from first person only switches once";
+}
+
+TEST_F(FrontendTest, InThirdPersonTheViewShowsTheHuntersBodyFromBehind) {
+  open(640, 360);
+  CameraControl& view = huntersView();
   // A body of a colour found nowhere else in the scene.
   Renderer* body = GameObject::Find("VisibleBody")->GetComponent<VisibleBody>()->shadowBody.get();
   ASSERT_NE(body, nullptr);
