@@ -157,20 +157,32 @@ void Animation::OnDisable() {
 }
 
 void AnimationService::add(Animation* a) {
-  if (std::find(players_.begin(), players_.end(), a) == players_.end()) players_.push_back(a);
+  if (a->advancing_) return;
+  a->advancing_ = true;
+  players_.push_back(a);
 }
 
-void AnimationService::remove(Animation* a) { std::erase(players_, a); }
+void AnimationService::remove(Animation* a) {
+  if (!a->advancing_) return;
+  a->advancing_ = false;
+  std::erase(players_, a);
+}
 
 void AnimationService::objectDestroyed(GameObject& object) {
-  std::erase_if(players_, [&](Animation* a) { return &a->gameObject() == &object; });
+  std::erase_if(players_, [&](Animation* a) {
+    if (&a->gameObject() != &object) return false;
+    a->advancing_ = false;
+    return true;
+  });
 }
 
 void AnimationService::frame(float dt) {
   if (dt <= 0) return;
-  auto players = players_;  // a sampling hook may enable or disable players
+  // A sampling hook may enable or disable players: the ones taken out meanwhile are skipped.
+  // None is freed before the end of the frame.
+  auto players = players_;
   for (Animation* a : players)
-    if (std::find(players_.begin(), players_.end(), a) != players_.end()) a->advance(dt);
+    if (a->advancing_) a->advance(dt);
 }
 
 static const bool registered = (Engine::registerService(30, [] { return std::make_unique<AnimationService>(); }), true);

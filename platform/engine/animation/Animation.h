@@ -72,8 +72,10 @@ class Animation : public Component {
   void OnDisable() override;
 
  private:
+  friend class AnimationService;
   WrapMode effectiveWrap(const AnimationState& s) const;
   std::vector<std::unique_ptr<AnimationState>> states_;
+  bool advancing_ = false;  // in the service's list of players advanced every frame
 };
 
 // Advances every enabled clip player once per frame, after the per-frame steps.

@@ -7,10 +7,14 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/navigation/NavMeshAgent.h"
 #include "platform/engine/physics/Collider.h"
+#include "platform/engine/render/Camera.h"
 
 namespace sh {
 
 namespace {
+
+// Agents farther than this from the main camera avoid each other with a coarser sampling.
+constexpr float kNearAgentDistance = 60.0f;
 
 [[maybe_unused]] const bool registered =
     (Engine::registerService(200, [] { return std::make_unique<NavigationService>(); }), true);
@@ -84,11 +88,18 @@ NavigationService& NavigationService::get() {
   return detached;
 }
 
+void NavigationService::noteRefusal(NavMeshAgent& a, const NavAgentState& s) {
+  if (!s.refused || a.refusalLogged_) return;
+  a.refusalLogged_ = true;
+  Log::Write("navigation agent " + a.gameObject().name() + " could not join the crowd: it stays where it is");
+}
+
 void NavigationService::attach(NavMeshAgent& a) {
   if (a.id_ != kNoAgent) return;
   a.id_ = world_.addAgent(a.transform().position(), a.params());
   world_.setFacing(a.id_, a.transform().forward());
   NavAgentState s = world_.agentState(a.id_);
+  noteRefusal(a, s);
   if (s.onMesh && a.updatePosition) a.transform().setPosition(s.position);
   a.placedStamp_ = a.transform().worldStamp();
   agents_.push_back(&a);
@@ -102,6 +113,10 @@ void NavigationService::detach(NavMeshAgent& a) {
 }
 
 void NavigationService::frame(float dt) {
+  if (Camera* view = Camera::main())
+    world_.setFocus(view->transform().position(), kNearAgentDistance);
+  else
+    world_.clearFocus();
   for (NavMeshAgent* a : agents_) {
     a->push();
     if (a->transform().worldStamp() == a->placedStamp_) continue;
@@ -118,6 +133,7 @@ void NavigationService::frame(float dt) {
   if (!(dt > 0)) return;
   for (NavMeshAgent* a : agents_) {
     NavAgentState s = world_.agentState(a->id_);
+    noteRefusal(*a, s);
     if (!s.onMesh) continue;
     Transform& t = a->transform();
     if (a->updatePosition) t.setPosition(s.position);

@@ -54,6 +54,7 @@ class NavigationService : public EngineService {
   void sceneLoaded() override;
 
  private:
+  void noteRefusal(NavMeshAgent& a, const NavAgentState& s);
   NavMeshWorld world_;
   std::vector<NavMeshAgent*> agents_;
   bool sceneBakeDeferred_ = false;

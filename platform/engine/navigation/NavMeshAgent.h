@@ -45,6 +45,7 @@ class NavMeshAgent : public Component {
   void push();  // hands the public fields to the navigation world
   NavAgentId id_ = kNoAgent;
   unsigned long placedStamp_ = 0;
+  bool refusalLogged_ = false;
 };
 
 }  // namespace sh

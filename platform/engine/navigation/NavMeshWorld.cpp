@@ -44,7 +44,7 @@ NavAgentParams sanitized(NavAgentParams p) {
 }  // namespace
 
 // The crowd's ranges grow with the radius; it must stay within the radius the crowd was made for.
-dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed, float maxRadius) {
+dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed, float maxRadius, int tier) {
   dtCrowdAgentParams c{};
   c.radius = std::min(p.radius, maxRadius);
   c.height = p.height;
@@ -53,8 +53,8 @@ dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed, float max
   c.collisionQueryRange = c.radius * 12;
   c.pathOptimizationRange = c.radius * 30;
   c.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE;
-  c.obstacleAvoidanceType = 0;
+                  (tier == kAvoidNone ? 0 : DT_CROWD_OBSTACLE_AVOIDANCE);
+  c.obstacleAvoidanceType = static_cast<unsigned char>(tier == kAvoidFar ? kAvoidFar : kAvoidNear);
   c.queryFilterType = 0;
   return c;
 }
@@ -85,19 +85,33 @@ const dtCrowdAgent* NavMeshWorld::Impl::crowdAgent(const Agent& a) const {
 void NavMeshWorld::Impl::place(Agent& a, const Vec3& position) {
   unplace(a);
   a.position = position;
+  a.refused = false;
   dtPolyRef ref;
   Vec3 onMesh;
   if (!crowd || !snap(position, kPlacementReach, &ref, &onMesh)) return;
+  if (placed >= maxAgents && maxAgents < agentLimit) {
+    // A full crowd makes room: a new one twice the size takes every agent again, this one too.
+    maxAgents = std::min(maxAgents * 2, agentLimit);
+    rebuildCrowd(crowdMaxRadius);
+    return;
+  }
   a.appliedSpeed = (a.stopped || a.holding) ? 0.0f : a.params.speed;
-  dtCrowdAgentParams params = toCrowdParams(a.params, a.appliedSpeed, crowdMaxRadius);
+  a.appliedTier = tierOf(a);
+  dtCrowdAgentParams params = toCrowdParams(a.params, a.appliedSpeed, crowdMaxRadius, a.appliedTier);
   a.crowdIndex = crowd->addAgent(raw(onMesh), &params);
-  if (a.crowdIndex >= 0) a.position = onMesh;
+  if (a.crowdIndex >= 0) {
+    a.position = onMesh;
+    ++placed;
+  } else {
+    a.refused = true;
+  }
 }
 
 void NavMeshWorld::Impl::unplace(Agent& a) {
   if (const dtCrowdAgent* ca = crowdAgent(a)) {
     a.position = vec3(ca->npos);
     crowd->removeAgent(a.crowdIndex);
+    --placed;
   }
   a.crowdIndex = -1;
 }
@@ -110,31 +124,52 @@ bool NavMeshWorld::Impl::requestTarget(Agent& a) {
   return crowd->requestMoveTarget(a.crowdIndex, ref, raw(onMesh));
 }
 
+int NavMeshWorld::Impl::tierOf(const Agent& a) const {
+  if (!a.wantsDestination || a.stopped || a.holding) return kAvoidNone;
+  if (focused && glm::length(a.position - focus) > nearDistance) return kAvoidFar;
+  return kAvoidNear;
+}
+
 void NavMeshWorld::Impl::applySpeed(Agent& a) {
   float speed = (a.stopped || a.holding) ? 0.0f : a.params.speed;
-  if (a.crowdIndex < 0 || speed == a.appliedSpeed) return;
+  int tier = tierOf(a);
+  if (a.crowdIndex < 0 || (speed == a.appliedSpeed && tier == a.appliedTier)) return;
   a.appliedSpeed = speed;
-  dtCrowdAgentParams params = toCrowdParams(a.params, speed, crowdMaxRadius);
+  a.appliedTier = tier;
+  dtCrowdAgentParams params = toCrowdParams(a.params, speed, crowdMaxRadius, tier);
   crowd->updateAgentParameters(a.crowdIndex, &params);
 }
 
 void NavMeshWorld::Impl::rebuildCrowd(float maxAgentRadius) {
   for (auto& [id, a] : agents) unplace(a);
   crowd.reset();
+  placed = 0;
   if (!mesh) return;
+  while (maxAgents < int(agents.size()) && maxAgents < agentLimit) maxAgents = std::min(maxAgents * 2, agentLimit);
   crowd.reset(dtAllocCrowd());
   crowdMaxRadius = maxAgentRadius;
   if (!crowd || !crowd->init(maxAgents, maxAgentRadius, mesh.get())) {
     crowd.reset();
     return;
   }
+  // Near the focus the careful sampling; far from it a coarse one.
+  dtObstacleAvoidanceParams near = *crowd->getObstacleAvoidanceParams(kAvoidNear);
+  near.adaptiveDivs = 7;
+  near.adaptiveRings = 2;
+  near.adaptiveDepth = 3;
+  crowd->setObstacleAvoidanceParams(kAvoidNear, &near);
+  dtObstacleAvoidanceParams far = near;
+  far.adaptiveDivs = 5;
+  far.adaptiveDepth = 1;
+  crowd->setObstacleAvoidanceParams(kAvoidFar, &far);
   for (auto& [id, a] : agents) {
     place(a, a.position);
     if (a.wantsDestination) requestTarget(a);
   }
 }
 
-NavMeshWorld::NavMeshWorld(int maxAgents) : impl_(std::make_unique<Impl>(std::max(1, maxAgents))) {
+NavMeshWorld::NavMeshWorld(int maxAgents, int agentLimit)
+    : impl_(std::make_unique<Impl>(std::max(1, maxAgents), std::max(1, agentLimit))) {
   impl_->filter.setIncludeFlags(0xffff);
 }
 NavMeshWorld::~NavMeshWorld() {
@@ -144,6 +179,7 @@ NavMeshWorld::~NavMeshWorld() {
 
 bool NavMeshWorld::bake(const NavGeometry& geometry, const NavBakeSettings& settings) {
   impl_->crowd.reset();  // it refers to the mesh about to be replaced
+  impl_->placed = 0;
   for (auto& [id, a] : impl_->agents) a.crowdIndex = -1;
   bool ok = impl_->bake(geometry, settings);
   impl_->rebuildCrowd(std::max(2.0f, settings.agentRadius * 2));
@@ -152,6 +188,7 @@ bool NavMeshWorld::bake(const NavGeometry& geometry, const NavBakeSettings& sett
 
 void NavMeshWorld::clear() {
   impl_->crowd.reset();
+  impl_->placed = 0;
   for (auto& [id, a] : impl_->agents) a.crowdIndex = -1;
   impl_->query.reset();
   impl_->mesh.reset();
@@ -289,6 +326,7 @@ NavAgentState NavMeshWorld::agentState(NavAgentId id) const {
   s.facing = a->facing;
   s.destination = a->destination;
   s.stopped = a->stopped;
+  s.refused = a->refused;
   if (const dtCrowdAgent* ca = impl_->crowdAgent(*a)) {
     s.onMesh = true;
     s.position = vec3(ca->npos);
@@ -322,6 +360,16 @@ float NavMeshWorld::remainingDistance(NavAgentId id) const {
   if (corners.empty()) return kInfinity;
   return pathLength(s.position, raw(corners.front()), int(corners.size()));
 }
+
+void NavMeshWorld::setFocus(const Vec3& point, float nearDistance) {
+  impl_->focused = isFinite(point) && nearDistance > 0 && std::isfinite(nearDistance);
+  impl_->focus = point;
+  impl_->nearDistance = nearDistance;
+}
+
+void NavMeshWorld::clearFocus() { impl_->focused = false; }
+
+int NavMeshWorld::crowdCapacity() const { return impl_->maxAgents; }
 
 void NavMeshWorld::update(float dt) {
   Impl& m = *impl_;

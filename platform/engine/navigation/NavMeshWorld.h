@@ -76,11 +76,14 @@ struct NavAgentState {
   bool hasPath = false;
   bool stopped = false;
   bool pathPartial = false;
+  bool refused = false;            // on the mesh, but the crowd had no room for it
 };
 
 class NavMeshWorld {
  public:
-  explicit NavMeshWorld(int maxAgents = 512);
+  // The crowd starts with room for maxAgents and doubles its room whenever it is full, up to
+  // agentLimit agents; an agent beyond that stays where it is, with `refused` set.
+  explicit NavMeshWorld(int maxAgents = 512, int agentLimit = 8192);
   ~NavMeshWorld();
   NavMeshWorld(const NavMeshWorld&) = delete;
   NavMeshWorld& operator=(const NavMeshWorld&) = delete;
@@ -131,6 +134,11 @@ class NavMeshWorld {
   float remainingDistance(NavAgentId id) const;
   // The corners of the agent's current path from its position.
   std::vector<Vec3> agentPathCorners(NavAgentId id) const;
+  // Agents farther than nearDistance from the point (the player's view) avoid each other with a
+  // coarser sampling; agents with nowhere to go do not sample at all.
+  void setFocus(const Vec3& point, float nearDistance);
+  void clearFocus();
+  int crowdCapacity() const;
   // Moves every agent one frame.
   void update(float dt);
 

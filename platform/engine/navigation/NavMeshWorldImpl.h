@@ -30,10 +30,17 @@ struct NavMeshWorld::Impl {
     bool stopped = false;
     bool holding = false;      // within stopping distance of the destination
     float appliedSpeed = -1;   // the speed last handed to the crowd
+    int appliedTier = -1;      // the avoidance tier last handed to the crowd
     int crowdIndex = -1;       // -1 while off the mesh
+    bool refused = false;      // on the mesh, but the crowd had no room for it
   };
 
-  int maxAgents;
+  int maxAgents;             // the crowd's room; grows (doubling) when it is full
+  int agentLimit;            // ... up to this
+  int placed = 0;            // agents in the crowd
+  bool focused = false;      // agents far from the focus avoid each other more cheaply
+  Vec3 focus{0};
+  float nearDistance = 0;
   std::unique_ptr<dtNavMesh, NavMeshFree> mesh;
   std::unique_ptr<dtNavMeshQuery, NavQueryFree> query;
   std::unique_ptr<dtCrowd, CrowdFree> crowd;
@@ -44,7 +51,7 @@ struct NavMeshWorld::Impl {
   std::map<NavAgentId, Agent> agents;
   NavAgentId nextAgent = 0;
 
-  explicit Impl(int capacity) : maxAgents(capacity) {}
+  Impl(int capacity, int limit) : maxAgents(std::min(capacity, limit)), agentLimit(limit) {}
   bool bake(const NavGeometry& geometry, const NavBakeSettings& settings);
   void rebuildCrowd(float maxAgentRadius);
   bool snap(const Vec3& p, const Vec3& reach, dtPolyRef* ref, Vec3* onMesh) const;
@@ -54,9 +61,14 @@ struct NavMeshWorld::Impl {
   void unplace(Agent& a);
   bool requestTarget(Agent& a);
   void applySpeed(Agent& a);
+  int tierOf(const Agent& a) const;
   const dtCrowdAgent* crowdAgent(const Agent& a) const;
 };
 
-dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed);
+// Avoidance tiers: near the focus the crowd's careful sampling, far from it a coarse one, and
+// none for an agent that is not going anywhere.
+enum AvoidanceTier { kAvoidNear = 0, kAvoidFar = 1, kAvoidNone = 2 };
+
+dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed, float maxRadius, int tier);
 
 }  // namespace sh

@@ -216,6 +216,34 @@ TEST(NavBake, TilesAreTheSameOnAnyWorkersAndReusedOnlyForTheSameContent) {
   EXPECT_FALSE(retry.lastBakeReport().reused);
 }
 
+// A full crowd makes room for more; past its limit an agent stays put and says it was refused.
+// Agents far from the focus and agents with nowhere to go still arrive and hold.
+TEST(NavCrowd, RoomGrowsWithTheAgentsUpToTheLimit) {
+  NavMeshWorld nav(4, 16);
+  NavGeometry g;
+  g.addBox({0, -0.5f, 0}, {50, 0.5f, 50});
+  ASSERT_TRUE(nav.bake(g));
+  nav.setFocus({-40, 0, 0}, 10);  // all but the first column are far
+  std::vector<NavAgentId> ids;
+  for (int i = 0; i < 17; ++i) {
+    Vec3 at(-40.0f + float(i % 4) * 20, 0, -20.0f + float(i / 4) * 8);
+    ids.push_back(nav.addAgent(at));
+    if (i < 16) nav.setDestination(ids.back(), at + Vec3(10, 0, 0));
+  }
+  EXPECT_EQ(nav.crowdCapacity(), 16);
+  for (int i = 0; i < 16; ++i) EXPECT_TRUE(nav.agentState(ids[size_t(i)]).onMesh) << i;
+  NavAgentState refused = nav.agentState(ids.back());
+  EXPECT_FALSE(refused.onMesh);
+  EXPECT_TRUE(refused.refused);
+  for (int i = 0; i < 60 * 8; ++i) nav.update(1.0f / 60);
+  for (int i = 0; i < 16; ++i) {
+    NavAgentState s = nav.agentState(ids[size_t(i)]);
+    EXPECT_FALSE(s.hasPath) << "agent " << i << " at " << toString(s.position);
+  }
+  nav.removeAgent(ids[0]);
+  EXPECT_TRUE(nav.warp(ids.back(), {0, 0, 0})) << "room again once one has gone";
+}
+
 TEST(NavCrowd, TwoHundredAgentsCrossTheFieldTogether) {
   NavMeshWorld nav;
   NavGeometry g;
