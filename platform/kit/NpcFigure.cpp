@@ -30,7 +30,7 @@ NpcFigure::Pose NpcFigure::ClipPose(const std::string& clip, float time, float l
     p.lean = 4.0f;
     p.aim = 0.3f;
   } else if (clip == "run") {
-    p.legSwing = 50.0f * s;
+    p.legSwing = 42.0f * s;
     p.armSwing = -10.0f * s;
     p.bob = 0.07f * std::fabs(s);
     p.lean = 14.0f;
