@@ -57,7 +57,9 @@ TEST_F(NpcTest, AttackStepChasesBeyondShootRangeStopsAndFacesWithinItAndFiresWhe
     EXPECT_EQ(headsForPlayer && !ai.agent->isStopped, c.chases);
     EXPECT_EQ(ai.turning, c.turns);
     EXPECT_EQ(ai.routine == "Shoot", c.fires);
-    if (!c.chases) EXPECT_TRUE(ai.agent->isStopped);
+    if (!c.chases) {
+      EXPECT_TRUE(ai.agent->isStopped);
+    }
     TearDown();
   }
 }
