@@ -27,6 +27,7 @@
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Controls.h"
+#include "platform/kit/NpcPrefabs.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/Prefabs.h"
 #include "scenes/LevelContent.h"
@@ -346,6 +347,7 @@ void BuildGamePlayScene() {
   spawn.transform().setPosition(kSpawnPoint);
   manager.PlayerSpawnPos.push_back(&spawn.transform());
   manager.Player = &buildPlayer(manager);
+  BuildNpcManager();  // the registry the levels' NPC agents join
 
   GameObject& canvas = menu::canvas();
   GameObject& touch = child(canvas, "TouchControlsPanel");
