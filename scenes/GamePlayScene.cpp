@@ -33,6 +33,7 @@
 #include "scenes/LevelContent.h"
 #include "scenes/LevelNavigation.h"
 #include "scenes/Terrain.h"
+#include "scenes/Vegetation.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/SettingsScreen.h"
 
@@ -62,8 +63,28 @@ GameObject& solid(GameObject& parent, const std::string& name, const ContentBox&
   return g;
 }
 
+MeshRenderer& drawMesh(GameObject& g, LazyMesh mesh) {
+  MeshRenderer& r = g.AddComponent<MeshRenderer>();
+  r.mesh = MeshKind::Custom;
+  r.customMesh = std::move(mesh);
+  return r;
+}
+
+// Grass over a chunk of the terrain: many tufts in one instanced batch, near the eye only,
+// thinned by the quality level; made on first draw.
+void grass(const LevelContent& content, const Terrain& terrain, GameObject& chunk, int column, int row) {
+  GameObject& g = child(chunk, "Grass");
+  g.setLayer(layer::Ground);
+  InstancedRenderer& r = g.AddComponent<InstancedRenderer>();
+  r.mesh = LazyMesh(GrassTuft);
+  r.buildInstances = [&content, &terrain, column, row] { return GrassInstances(content, terrain, column, row); };
+  r.material.surface = Surface::Foliage;
+  r.shadowCastingMode = ShadowCastingMode::Off;
+  r.drawDistance = 60.0f;
+}
+
 // The level's terrain: one static mesh on the ground layer, walked on and baked, drawn in chunks
-// whose meshes are made on first draw.
+// whose meshes (and grass) are made on first draw.
 void buildGround(const LevelContent& content, GameObject& root) {
   GameObject& ground = child(root, "Ground");
   const Terrain& terrain = TerrainOf(content);
@@ -76,10 +97,9 @@ void buildGround(const LevelContent& content, GameObject& root) {
     for (int column = 0; column < terrain.chunkColumns(); ++column) {
       GameObject& chunk = child(plain, "Chunk" + std::to_string(row) + "_" + std::to_string(column));
       chunk.setLayer(layer::Ground);
-      MeshRenderer& r = chunk.AddComponent<MeshRenderer>();
-      r.mesh = MeshKind::Custom;
-      r.customMesh = LazyMesh([&terrain, column, row] { return terrain.chunkMesh(column, row); });
-      r.material.mainTexture = "ground detail";
+      drawMesh(chunk, LazyMesh([&terrain, column, row] { return terrain.chunkMesh(column, row); }))
+          .material.mainTexture = "ground detail";
+      grass(content, terrain, chunk, column, row);
     }
 }
 
@@ -90,36 +110,76 @@ ContentBox onGround(const LevelContent& content, ContentBox b) {
   return b;
 }
 
+// An acacia: its trunk blocks the way, its flat crown is drawn only (shots and animals pass under it).
+void acacia(GameObject& parent, const std::string& name, const ContentBox& b, unsigned seed) {
+  GameObject& trunk = solid(parent, name, b, layer::Default);
+  float height = b.size.y;
+  drawMesh(trunk, LazyMesh([seed, height] { return AcaciaTrunk(seed, height); }));
+  GameObject& crown = child(trunk, "Crown");
+  crown.transform().setLocalPosition(Vec3(0, height * 0.5f, 0));
+  drawMesh(crown, LazyMesh([seed, height] { return AcaciaCrown(seed, height * 1.25f); }));
+}
+
 void buildCover(const LevelContent& content, GameObject& root) {
   GameObject& cover = child(root, "Cover");
   int n = 0;
   for (const CoverPiece& piece : content.cover) {
     const ContentBox b = onGround(content, piece.box);
+    unsigned seed = content.seed * 1000u + static_cast<unsigned>(n);
     std::string index = std::to_string(n++);
+    Vec3 size = b.size;
     switch (piece.kind) {
       case CoverKind::Rock:
-        paint(solid(cover, "Rock" + index, b, layer::Default), MeshKind::Box, b.size, Color{0.5f, 0.49f, 0.47f, 1});
+        drawMesh(solid(cover, "Rock" + index, b, layer::Default), LazyMesh([seed, size] { return RockMesh(seed, size); }));
         break;
       case CoverKind::Bush:
-        paint(solid(cover, "Bush" + index, b, layer::Default), MeshKind::Sphere, b.size, Color{0.28f, 0.45f, 0.18f, 1});
+        drawMesh(solid(cover, "Bush" + index, b, layer::Default), LazyMesh([seed, size] { return BushMesh(seed, size); }));
         break;
-      case CoverKind::Tree: {
-        GameObject& trunk = solid(cover, "Tree" + index, b, layer::Default);
-        paint(trunk, MeshKind::Cylinder, b.size, Color{0.4f, 0.28f, 0.16f, 1});
-        // The flat acacia crown: drawn only, shots and animals pass under it.
-        GameObject& crown = child(trunk, "Crown");
-        crown.transform().setLocalPosition(Vec3(0, b.size.y * 0.5f, 0));
-        paint(crown, MeshKind::Cylinder, Vec3(b.size.y * 1.2f, 0.8f, b.size.y * 1.2f), Color{0.3f, 0.48f, 0.2f, 1});
-        break;
-      }
+      case CoverKind::Tree: acacia(cover, "Tree" + index, b, seed); break;
     }
   }
+  // More acacias further out, where nothing of the hunt happens, so the plain does not look bare.
+  const Terrain& terrain = TerrainOf(content);
+  int k = 0;
+  for (const Vec2& spot : GroveSpots(content, terrain)) {
+    unsigned seed = content.seed * 1000u + 500u + static_cast<unsigned>(k);
+    float height = 4.5f + static_cast<float>(seed % 7u) * 0.4f;
+    ContentBox b{{spot.x, height * 0.5f, spot.y}, {1.0f, height, 1.0f}};
+    acacia(cover, "Acacia" + std::to_string(k++), onGround(content, b), seed);
+  }
+}
+
+// The water's surface as a sheet over the bed: clear and sandy where it is shallow, deep green
+// further in.
+MeshPtr waterSheet(const LevelContent& content, const ContentBox& b) {
+  const Terrain& terrain = TerrainOf(content);
+  float surface = b.centre.y + b.size.y * 0.5f;
+  const Color shallow{0.5f, 0.52f, 0.4f, 0.45f}, deep{0.1f, 0.26f, 0.32f, 0.9f};
+  auto m = std::make_shared<Mesh>();
+  int nx = std::max(2, static_cast<int>(b.size.x / 4.0f)), nz = std::max(2, static_cast<int>(b.size.z / 4.0f));
+  for (int j = 0; j <= nz; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      float x = (static_cast<float>(i) / static_cast<float>(nx) - 0.5f) * b.size.x;
+      float z = (static_cast<float>(j) / static_cast<float>(nz) - 0.5f) * b.size.z;
+      float depth = surface - terrain.heightAt(b.centre.x + x, b.centre.z + z);
+      float t = clamp01(depth / 0.6f);
+      Color c{shallow.r + (deep.r - shallow.r) * t, shallow.g + (deep.g - shallow.g) * t, shallow.b + (deep.b - shallow.b) * t,
+              shallow.a + (deep.a - shallow.a) * t};
+      m->add({x, 0, z}, vec::up, {x / 8.0f, z / 8.0f}, c);
+    }
+  auto at = [&](int i, int j) { return static_cast<std::uint32_t>(j * (nx + 1) + i); };
+  for (int j = 0; j < nz; ++j)
+    for (int i = 0; i < nx; ++i) {
+      m->triangle(at(i, j), at(i, j + 1), at(i + 1, j));
+      m->triangle(at(i + 1, j), at(i, j + 1), at(i + 1, j + 1));
+    }
+  return m;
 }
 
 // The water: a trigger on the water layer, so it blocks neither shots nor walking and is left
 // out of the navigation mesh; the hippos keep to it. Its top is the level's water surface, drawn
-// as a sheet over the bed.
-void buildWater(const ContentBox& b, GameObject& root) {
+// as a rippling sheet over the bed.
+void buildWater(const LevelContent& content, const ContentBox& b, GameObject& root) {
   GameObject& water = child(root, "Water");
   water.setLayer(layer::Water);
   water.transform().setPosition(b.centre);
@@ -130,7 +190,8 @@ void buildWater(const ContentBox& b, GameObject& root) {
   GameObject& surface = child(water, "Surface");
   surface.setLayer(layer::Water);
   surface.transform().setLocalPosition(Vec3(0, b.size.y * 0.5f, 0));
-  MeshRenderer& r = paint(surface, MeshKind::Plane, Vec3(b.size.x, 1, b.size.z), Color{0.16f, 0.34f, 0.42f, 0.82f});
+  MeshRenderer& r = drawMesh(surface, LazyMesh([&content, &b] { return waterSheet(content, b); }));
+  r.material.color = Color{1, 1, 1, 0.99f};
   r.material.surface = Surface::Water;
   r.shadowCastingMode = ShadowCastingMode::Off;
 }
@@ -278,7 +339,7 @@ void buildLevel(int index, const LevelContent& content, GameManager& manager) {
 
   buildGround(content, root);
   buildCover(content, root);
-  if (content.water) buildWater(*content.water, root);
+  if (content.water) buildWater(content, *content.water, root);
   GameObject& animals = child(root, "Animals");
   for (const AnimalGroup& group : content.animals) placeGroup(content, group, animals);
   buildObjectives(content, root);

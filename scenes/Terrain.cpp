@@ -156,6 +156,26 @@ float Terrain::lowestUnder(float x, float z, float hx, float hz) const {
   return lowest;
 }
 
+float Terrain::distanceToTrack(float x, float z) const {
+  float track = INFINITY;
+  for (const auto& line : level_->tracks)
+    for (size_t k = 0; k + 1 < line.size(); ++k) track = std::min(track, segmentDistance({x, z}, line[k], line[k + 1]));
+  return track;
+}
+
+float Terrain::distanceToWater(float x, float z) const {
+  return level_->water ? outside(*level_->water, {x, z}) : INFINITY;
+}
+
+Color Terrain::groundColour(float x, float z) const { return colourAt(x, z, heightAt(x, z), normalAt(x, z)); }
+
+void Terrain::chunkArea(int column, int row, Vec2& lo, Vec2& hi) const {
+  int i0 = column * kChunkCells, j0 = row * kChunkCells;
+  int i1 = std::min(i0 + kChunkCells, columns_ - 1), j1 = std::min(j0 + kChunkCells, rows_ - 1);
+  lo = origin_ + Vec2(static_cast<float>(i0), static_cast<float>(j0)) * kCell;
+  hi = origin_ + Vec2(static_cast<float>(i1), static_cast<float>(j1)) * kCell;
+}
+
 int Terrain::chunkColumns() const { return (columns_ - 2) / kChunkCells + 1; }
 int Terrain::chunkRows() const { return (rows_ - 2) / kChunkCells + 1; }
 
@@ -170,11 +190,12 @@ Color Terrain::colourAt(float x, float z, float height, const Vec3& normal) cons
   c = mix(c, earth, smooth(0.1f, 0.26f, slope + grain * 0.03f));
   c = mix(c, rock, smooth(0.28f, 0.45f, slope + grain * 0.04f));
   c = mix(c, dry, smooth(2.5f, 7.0f, height) * 0.35f);
-  float track = INFINITY;
-  for (const auto& line : level.tracks)
-    for (size_t k = 0; k + 1 < line.size(); ++k) track = std::min(track, segmentDistance(p, line[k], line[k + 1]));
+  float track = distanceToTrack(x, z);
   c = mix(c, scaled(earth, 1.08f, 1.05f, 1.0f), 1.0f - smooth(0.9f, 2.0f, track + grain * 0.5f));
-  if (std::optional<float> surface = WaterSurface(level)) c = mix(c, mud, smooth(*surface + 0.25f, *surface - 0.2f, height));
+  if (level.water) {
+    float wet = smooth(topOf(*level.water) + 0.25f, topOf(*level.water) - 0.2f, height);
+    c = mix(c, mud, wet * (1.0f - smooth(0.0f, 3.0f, outside(*level.water, p))));
+  }
   float shade = 1.0f + 0.05f * grain;
   return scaled(c, shade, shade, shade);
 }

@@ -27,6 +27,14 @@ class Terrain {
   // must not float on a slope.
   float lowestUnder(float x, float z, float hx, float hz) const;
   bool contains(float x, float z) const;
+  // The colour of the ground at (x, z), as drawn (the grass takes its hue from it).
+  Color groundColour(float x, float z) const;
+  // How far (x, z) lies from the nearest dirt track and from the water's footprint (0 inside);
+  // infinite where the level has none.
+  float distanceToTrack(float x, float z) const;
+  float distanceToWater(float x, float z) const;
+  // The area a drawn chunk covers, from lo to hi in (x, z).
+  void chunkArea(int column, int row, Vec2& lo, Vec2& hi) const;
 
   // The triangles for the collision world and the navigation bake, in world space.
   const std::shared_ptr<const TriangleMesh>& collisionMesh() const { return collision_; }

@@ -35,8 +35,10 @@
 #include "platform/markers/ScreenMarkerManager.h"
 #include "platform/adsdk/AdMediation.h"
 #include "flow/GameManager.h"
+#include "platform/engine/render/Light.h"
 #include "platform/hooks.h"
 #include "scenes/GameScenes.h"
+#include "scenes/LevelContent.h"
 
 using namespace sh;
 
@@ -546,6 +548,88 @@ TEST_P(DialogLayoutTest, AdvertisementsCloseButtonIsWholeInsideTheWindowAndClose
 INSTANTIATE_TEST_SUITE_P(Sizes, DialogLayoutTest,
                          ::testing::Values(std::pair{1280, 720}, std::pair{800, 600}, std::pair{640, 360}),
                          [](const auto& info) { return std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
+
+
+// What a picture of a level holds: how many colours, how much bluer the sky is high up than
+// near the horizon, and the share of pixels on an edge.
+struct LookStatistics {
+  size_t colours = 0;
+  float skyRise = 0;  // (blue - red) high in the sky minus the same just above the horizon
+  float edges = 0;
+};
+
+LookStatistics lookOf(const std::vector<unsigned char>& px, int w, int h) {
+  LookStatistics s;
+  std::vector<bool> seen(1u << 24);
+  auto lum = [&](int x, int y) {
+    const unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+    return 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2];
+  };
+  int edges = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      unsigned c = static_cast<unsigned>(p[0]) << 16 | static_cast<unsigned>(p[1]) << 8 | p[2];
+      if (!seen[c]) seen[c] = true, ++s.colours;
+      if (x + 1 < w && y + 1 < h && std::abs(lum(x + 1, y) - lum(x, y)) + std::abs(lum(x, y + 1) - lum(x, y)) > 10) ++edges;
+    }
+  s.edges = static_cast<float>(edges) / static_cast<float>(w * h);
+  auto blueness = [&](float fy) {
+    int y = static_cast<int>(fy * h);
+    float sum = 0;
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      sum += static_cast<float>(p[2]) - static_cast<float>(p[0]);
+    }
+    return sum / static_cast<float>(w);
+  };
+  s.skyRise = blueness(0.12f) - blueness(0.42f);
+  return s;
+}
+
+// Every level as the hunter first sees it, at the lowest and the highest quality: many colours,
+// a sky that deepens upwards, plenty of edges (grass, trees, rocks, the hills), and at the highest
+// quality the sun's shadows darkening the ground. SH_FRONTEND_SHOTS=DIR keeps every picture.
+TEST_F(FrontendTest, EveryLevelLooksLikeTheSavannaAtTheLowestAndTheHighestQuality) {
+  open(640, 360);
+  InstallGameHooks();
+  RegisterGameScenes();
+  const int top = static_cast<int>(QualitySettings::levels().size()) - 1;
+  const char* shots = std::getenv("SH_FRONTEND_SHOTS");
+  for (int level = 0; level < kLevelCount; ++level)
+    for (int quality : {0, top}) {
+      SCOPED_TRACE("level " + std::to_string(level) + " quality " + std::to_string(quality));
+      Prefs::SetInt("UnlockLevel", 9);
+      Prefs::SetInt("Level", level);
+      QualitySettings::SetQualityLevel(quality);
+      SceneManager::LoadScene("GamePlay");
+      frames(3);
+      if (GameManager::Instance) GameManager::Instance->StartGame();  // level 0's starting panel
+      frames(3);
+      std::vector<unsigned char> lit = pixels_;
+      LookStatistics look = lookOf(lit, width_, height_);
+      std::printf("level %d quality %d: %zu colours, sky rise %.1f, edges %.3f\n", level, quality, look.colours,
+                  look.skyRise, look.edges);
+      if (shots) {
+        std::string reason;
+        game_.screenshot(std::string(shots) + "/level" + std::to_string(level) + "-q" + std::to_string(quality) + ".png", reason);
+      }
+      EXPECT_GT(look.colours, 1500u);
+      EXPECT_GT(look.skyRise, 20.0f) << "no sky gradient";
+      EXPECT_GT(look.edges, 0.01f);
+      if (quality != top) continue;
+      ASSERT_NE(Light::sun(), nullptr);
+      Light::sun()->shadows = false;
+      frames(1);
+      int darker = 0;
+      for (size_t i = 0; i + 3 < lit.size(); i += 4) {
+        int with = lit[i] + lit[i + 1] + lit[i + 2], without = pixels_[i] + pixels_[i + 1] + pixels_[i + 2];
+        darker += with < without * 0.85f;
+      }
+      EXPECT_GT(darker, width_ * height_ / 400) << "no shadows on the ground";
+    }
+  SceneManager::ClearRegistry();
+}
 
 }  // namespace
 

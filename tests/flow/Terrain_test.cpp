@@ -1,0 +1,78 @@
+#include "scenes/Terrain.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scenes/LevelContent.h"
+#include "scenes/Vegetation.h"
+
+using namespace sh;
+
+namespace {
+
+// Every grid point of the collision mesh is finite and within a sane band, every index in range,
+// and every drawn chunk has triangles.
+void expectSane(const Terrain& t, float lowest, float highest) {
+  const TriangleMesh& m = *t.collisionMesh();
+  ASSERT_GT(m.indices.size(), 3u);
+  for (std::uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+  for (const Vec3& v : m.vertices) {
+    ASSERT_TRUE(isFinite(v));
+    ASSERT_GE(v.y, lowest);
+    ASSERT_LE(v.y, highest);
+  }
+  for (int row = 0; row < t.chunkRows(); ++row)
+    for (int column = 0; column < t.chunkColumns(); ++column) EXPECT_FALSE(t.chunkMesh(column, row)->empty());
+  EXPECT_FLOAT_EQ(t.heightAt(NAN, 3), 0.0f);
+}
+
+}  // namespace
+
+// The levels' ground: flat at the spawn point, never below the old plain outside the water (so no
+// new water to drown in), the water's bed below its surface with banks above it round the edge,
+// and cover reaching down to the ground under it.
+TEST(Terrain, EveryLevelStandsOnSaneGround) {
+  const auto& table = LevelContentTable();
+  for (int level = 0; level < kLevelCount; ++level) {
+    SCOPED_TRACE(level);
+    const LevelContent& c = table[static_cast<size_t>(level)];
+    const Terrain& t = TerrainOf(c);
+    expectSane(t, -0.01f, 12.0f);
+    EXPECT_NEAR(t.heightAt(0, 0), 0.0f, 1e-4f);
+    EXPECT_NEAR(GroundHeight(c, {3, 0, -3}), 0.0f, 1e-4f);
+    if (c.water) {
+      float surface = *WaterSurface(c);
+      const ContentBox& w = *c.water;
+      EXPECT_LT(t.heightAt(w.centre.x, w.centre.z), surface);
+      EXPECT_GT(t.heightAt(w.centre.x, w.centre.z + w.size.z * 0.5f + 0.5f), surface) << "a bank at the edge";
+    }
+    // Where the grid says, the triangles say: heights between points follow the mesh.
+    const TriangleMesh& m = *t.collisionMesh();
+    for (size_t k = 0; k < m.vertices.size(); k += 997) EXPECT_NEAR(t.heightAt(m.vertices[k].x, m.vertices[k].z), m.vertices[k].y, 1e-4f);
+  }
+}
+
+// Content the table might hold by mistake or on purpose: no rises, a water body larger than the
+// ground, a seed of 0; the same seed always gives the same ground.
+TEST(Terrain, OddContentStillMakesSaneGround) {
+  LevelContent bare;
+  bare.ground = {{{0, -0.5f, 0}, {60, 1, 60}}};
+  bare.seed = 0;
+  expectSane(Terrain(bare), 0.0f, 2.0f);
+
+  LevelContent flooded = bare;
+  flooded.water = ContentBox{{0, -0.5f, 0}, {500, 3, 500}};
+  Terrain wet(flooded);
+  expectSane(wet, -0.01f, 2.0f);
+  EXPECT_NEAR(wet.heightAt(0, 0), 0.0f, 1e-4f) << "the spawn point stays where it is";
+
+  LevelContent none;  // no ground at all
+  expectSane(Terrain(none), 0.0f, 2.0f);
+
+  LevelContent other = bare;
+  other.seed = 12345;
+  EXPECT_EQ(Terrain(bare).heightAt(17, 23), Terrain(bare).heightAt(17, 23));
+  EXPECT_NE(Terrain(bare).heightAt(17, 23), Terrain(other).heightAt(17, 23));
+  EXPECT_FALSE(GrassInstances(bare, Terrain(bare), 0, 0).empty());
+}
