@@ -17,6 +17,7 @@
 #include "platform/kit/PlayerMovement.h"
 #include "platform/kit/Prefabs.h"
 #include "platform/kit/VisibleBody.h"
+#include "platform/kit/WorldRecenter.h"
 #include "player/CameraControl.h"
 
 using namespace sh;
@@ -427,4 +428,19 @@ TEST_F(CameraControlTest, TheCameraCommandPrintsTheViewsModePlaceHeadingAndDista
   float d = view->smoothedDistance + view->currentDistance;
   EXPECT_NE(line.find(" pitch=-20 distance=" + FormatNumber(d) + "\n"), std::string::npos) << line;
   EXPECT_THROW(run("camera now"), ConsoleError);
+}
+
+TEST_F(CameraControlTest, WhenTheWorldIsRecenteredTheViewMovesWithItWithoutLag) {
+  build({.worldRecenter = true});
+  ASSERT_NE(view->WorldRecenterComponent.get(), nullptr);
+  view->WorldRecenterComponent->threshold = 5.0f;
+  seconds(1.0f);
+  Input::SetAxis("Vertical", 1.0f);  // walks out past the threshold; the world shifts back
+  float worst = 0.0f, lastRecenter = view->WorldRecenterComponent->lastRecenterTime;
+  for (int i = 0; i < 180; ++i) {
+    frames(1);
+    worst = std::max(worst, distance(mainCam->transform().position(), player->transform().position()));
+  }
+  EXPECT_GT(view->WorldRecenterComponent->lastRecenterTime, lastRecenter) << "the world was recentered";
+  EXPECT_LT(worst, 0.5f) << "the view drawn never glided across a shift";
 }
