@@ -19,6 +19,10 @@ unsigned npcShotMask() {
 }
 }  // namespace
 
+void NpcAttack::Update() {
+  if (muzzleFlash && muzzleFlash->activeSelf() && Time::time() >= lastFireTime + flashTime) muzzleFlash->SetActive(false);
+}
+
 std::optional<ShotHit> NpcAttack::Fire() {
   AI* ai = GetComponent<AI>();
   Vec3 aim = ai ? ai->lastVisibleTargetPosition : transform().position() + transform().forward();
@@ -38,6 +42,7 @@ std::optional<ShotHit> NpcAttack::FireAt(const Vec3& origin, const Vec3& aim) {
   ++shotsFired;
   lastFireTime = Time::time();
   if (AudioSource* sound = fireFx.get()) sound->PlayOneShot(sound->clip);
+  if (muzzleFlash) muzzleFlash->SetActive(true);
 
   // The nearest hit that is not the shooter itself; of the triggers only the player's lean
   // collider stops a shot (a leaning player can be hit where he leans out).

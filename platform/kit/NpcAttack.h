@@ -18,8 +18,12 @@ class NpcAttack : public Component {
   float inaccuracy = 1.5f;     // degrees of random spread around the aim
   Ref<Transform> muzzle;       // where shots leave from (the NPC's eye point when unset)
   Ref<AudioSource> fireFx;     // the shot's sound (none when unset)
+  Ref<GameObject> muzzleFlash; // shown for `flashTime` after each shot
+  float flashTime = 0.06f;
   int shotsFired = 0;
   float lastFireTime = -10.0f;
+
+  void Update() override;
 
   // Fires once at the agent's `lastVisibleTargetPosition`; returns what the shot hit.
   std::optional<ShotHit> Fire();

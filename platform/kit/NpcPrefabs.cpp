@@ -91,6 +91,10 @@ GameObject& buildNpc(const NpcSetup& setup) {
   shot.setSpatialBlend(1.0f);
   shot.clip = ProceduralSound::Make("shot");
   attack.muzzle = &muzzle.transform();
+  GameObject& flash = part("MuzzleFlash", muzzle.transform(), Vec3(0, 0, 0.08f));
+  mesh(flash, MeshKind::Sphere, Vec3(0.16f), Color{1.0f, 0.85f, 0.35f, 1}).shadowCastingMode = ShadowCastingMode::Off;
+  flash.SetActive(false);
+  attack.muzzleFlash = &flash;
   attack.fireFx = &shot;
 
   AI& ai = root.AddComponent<AI>();

@@ -1,6 +1,7 @@
 #pragma once
 #include "kit/KitFixture.h"
 #include "npc/AI.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/navigation/NavMesh.h"
 #include "platform/engine/navigation/NavMeshAgent.h"
 #include "platform/engine/physics/Collider.h"
@@ -20,6 +21,7 @@ class NpcTest : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
+    sh::Random::Seed(1);
     sh::Engine::get().beginConstruction();
     sh::GameObject& ground = sh::GameObject::Create("Ground");
     ground.transform().setPosition(sh::Vec3(0, -0.5f, 0));

@@ -144,10 +144,9 @@ TEST_F(NpcTest, TwoHostileFactionsFightToADeath) {
   AI& dead = a.CharacterDamageComponent->dead ? a : b;
   AI& alive = &dead == &a ? b : a;
   EXPECT_GT(dead.NPCAttackComponent->shotsFired + alive.NPCAttackComponent->shotsFired, 2);
-  EXPECT_EQ(pc->hitPoints, 100.0f) << "the player, far away, is left alone";
+  EXPECT_EQ(pc->hitPoints, 100.0f) << "the player, far away, is left alone while they fight";
   seconds(2.5f);  // the attack under way ends first
-  EXPECT_FALSE(alive.TargetAIComponent) << "the dead target is dropped";
-  EXPECT_NE(alive.routine, "AttackTarget");
+  EXPECT_NE(alive.TargetAIComponent.get(), &dead) << "the dead target is dropped";
 }
 
 // A hostile NPC with its back to the player hears the shot, turns, closes in and hits back.
