@@ -424,7 +424,7 @@ bool Prefs::Save() {
   }
   // On failure the store stays changed, so the next save tries again; the player is told once.
   std::string why;
-  if (!replaceFile(s.path, toJson().dump(2) + "\n", why)) {
+  if (!replaceFile(s.path, toJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", why)) {
     if (!s.saveFailing) {
       report("settings could not be saved to " + s.path + ": " + why);
       s.saveProblem = "Progress could not be saved: " + why;

@@ -165,6 +165,18 @@ TEST_F(PrefsFileTest, NonFiniteFloatsAreRefusedAndFailedSavesRetried) {
   EXPECT_EQ(reported, 1);
 }
 
+// JSON holds only UTF-8: other bytes in a key or a text are saved as U+FFFD instead of making
+// the save throw at the end of a frame.
+TEST_F(PrefsFileTest, TextsThatAreNotUtf8StillSave) {
+  Prefs::UseFile(path_);
+  Prefs::SetString("name", "ok\xff");
+  Prefs::SetInt("key\xfe", 1);
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::UseFile(path_);
+  EXPECT_EQ(Prefs::GetString("name"), "ok\xef\xbf\xbd");
+  EXPECT_EQ(Prefs::GetInt("key\xef\xbf\xbd"), 1);
+}
+
 // Settings files as a hostile user could leave them: none hangs the game or is read whole.
 TEST_F(PrefsFileTest, OnlyRegularFilesOfASaneSizeAreRead) {
   struct Case {
