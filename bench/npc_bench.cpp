@@ -72,7 +72,11 @@ void buildLevel(int count) {
 
 void NpcFrame(benchmark::State& state) {
   buildLevel(static_cast<int>(state.range(0)));
+  long queries = AI::sightQueries;
   for (auto _ : state) Engine::get().frame(1.0f / 60);
+  // Sight queries per NPC per second of game time: 1 / 0.3 s when every NPC is engaged.
+  double gameSeconds = static_cast<double>(state.iterations()) / 60.0;
+  state.counters["sight_per_npc_s"] = static_cast<double>(AI::sightQueries - queries) / gameSeconds / static_cast<double>(state.range(0));
   int engaged = 0;
   for (AI* ai : FindObjectsOfType<AI>()) engaged += ai->routine == "AttackTarget" || ai->routine == "Shoot";
   state.counters["engaged"] = engaged;

@@ -153,6 +153,9 @@ class AI : public Component {
   int searchMask = 0;
   RaycastHit attackHit;
 
+  // Sight queries cast by all agents so far (diagnostics, benchmarks and tests).
+  static long sightQueries;
+
   // The behaviour routine in force, for tools: "StandWatch", "Patrol", "AttackTarget", "Shoot"
   // or "none".
   std::string routine = "none";

@@ -12,6 +12,8 @@
 
 namespace sh {
 
+long AI::sightQueries = 0;
+
 void AI::CanSeeTarget() {
   float now = Time::time();
   // Settling time after a spawn.
@@ -82,6 +84,7 @@ void AI::CanSeeTarget() {
   else if (isLeanTarget()) hits = Physics::SphereCastAll(eye, 0.1f * agentRadius, targetDirection, targetDistance, static_cast<unsigned>(searchMask));
   else hits = Physics::RaycastAll(eye, targetDirection, targetDistance, static_cast<unsigned>(searchMask));
   sightBlocked = false;
+  ++sightQueries;
 
   // A calm NPC does not see a player behind it.
   if (!huntPlayer && timeout < now && attackedTime + 6.0f < now && isPlayerTarget() && !heardPlayer &&

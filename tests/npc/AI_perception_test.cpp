@@ -200,3 +200,21 @@ TEST_F(NpcTest, ANpcTargetBehindAWallIsHeardWhileItAttacks) {
   EXPECT_TRUE(a.heardTarget);
   EXPECT_FLOAT_EQ(a.timeout, Time::time() + 6);
 }
+
+TEST_F(NpcTest, PerceptionCastsAtMostOneSightQueryPerNpcPerBehaviourStep) {
+  std::vector<AI*> npcs;
+  for (int i = 0; i < 6; ++i)
+    npcs.push_back(&npc({.name = "N" + std::to_string(i), .faction = 2 + i % 2, .hitPoints = 1e6f, .standWatch = true},
+                        {static_cast<float>(i % 3) * 4.0f - 4, 0, 40.0f + static_cast<float>(i / 3) * 12}, i < 3 ? 0.0f : 180.0f));
+  seconds(3);  // engaged
+  long before = AI::sightQueries;
+  const float kSpan = 6.0f;
+  seconds(kSpan);
+  long cast = AI::sightQueries - before;
+  int engaged = 0;
+  for (AI* a : npcs) engaged += a->routine == "AttackTarget" || a->routine == "Shoot";
+  EXPECT_EQ(engaged, 6);
+  EXPECT_GT(cast, 0);
+  // One per 0.3 s step, and one more where an alerting watch step hands over to the attack.
+  EXPECT_LE(cast, static_cast<long>(npcs.size()) * static_cast<long>(kSpan / 0.3f + 2));
+}
