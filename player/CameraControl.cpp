@@ -1,6 +1,7 @@
 #include "player/CameraControl.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "platform/engine/Log.h"
@@ -64,6 +65,13 @@ void CameraControl::AddShakeClips(Animation& clips) {
 }
 
 void CameraControl::Start() {
+  wireReferences();
+  zoomDistance = 0.0f;
+  currentDistance = 0.0f;
+  offsetAmt = offset;
+}
+
+void CameraControl::wireReferences() {
   myTransform = &transform();
   GameObject* main = ViewLink::mainCamera();
   if (main) {
@@ -85,9 +93,40 @@ void CameraControl::Start() {
   if (FPSWalkerComponent && FPSWalkerComponent->visibleBody)
     VisibleBodyComponent = FPSWalkerComponent->visibleBody->GetComponent<VisibleBody>();
   AnimationComponent = GetComponent<Animation>();
-  zoomDistance = 0.0f;
-  currentDistance = 0.0f;
-  offsetAmt = offset;
+}
+
+namespace {
+std::string nameOf(const Ref<GameObject>& g) { return g ? g->name() : std::string(); }
+GameObject* objectNamed(const std::string& name) {
+  if (name.empty()) return nullptr;
+  GameObject* g = GameObject::Find(name);
+  if (!g) throw std::invalid_argument("no object named '" + name + "'");
+  return g;
+}
+}  // namespace
+
+std::string CameraControl::playerObjName() const { return nameOf(playerObj); }
+
+void CameraControl::setPlayerObjName(std::string name) {
+  playerObj = objectNamed(name);
+  playerObjTransform = nullptr;
+  FPSPlayerComponent = nullptr;
+  FPSWalkerComponent = nullptr;
+  IronsightsComponent = nullptr;
+  InputComponent = nullptr;
+  WorldRecenterComponent = nullptr;
+  weaponObj = nullptr;
+  GunSwayComponent = nullptr;
+  VisibleBodyComponent = nullptr;
+  wireReferences();
+  missingLogged_ = false;  // a new set-up that is still incomplete is told again
+}
+
+std::string CameraControl::weaponObjName() const { return nameOf(weaponObj); }
+
+void CameraControl::setWeaponObjName(std::string name) {
+  weaponObj = objectNamed(name);
+  GunSwayComponent = weaponObj ? weaponObj->GetComponent<GunSway>() : nullptr;
 }
 
 bool CameraControl::wired() {
@@ -368,6 +407,8 @@ float CameraControl::AdjustLineOfSight(const Vec3& target, const Vec3& dir) cons
 
 SH_REFLECT(CameraControl) {
   cls.order(10);  // after the kit's input, look, movement and bob have run this frame
+  cls.property("playerObj", &CameraControl::playerObjName, &CameraControl::setPlayerObjName);
+  cls.property("weaponObj", &CameraControl::weaponObjName, &CameraControl::setWeaponObjName);
   cls.field("CameraYawAmt", &CameraControl::CameraYawAmt);
   cls.field("CameraPitchAmt", &CameraControl::CameraPitchAmt);
   cls.field("CameraRollAmt", &CameraControl::CameraRollAmt);

@@ -7,6 +7,8 @@
 //
 // Other components find the player and its weapon here (`playerObj`, `weaponObj`) and read and
 // write the view's shared state by field name (the kit's bob, teleport and water zone).
+#include <string>
+
 #include "platform/engine/Engine.h"
 
 namespace sh {
@@ -120,7 +122,12 @@ class CameraControl : public Component {
   // takes damage); while one plays it drives the shake rates.
   void AddShakeClips(Animation& clips);
 
-  // Reflection accessors for the 2-vectors and the mask.
+  // Reflection accessors: the player and weapon objects by name ("" for none; setting the player
+  // wires its components again), the 2-vectors and the mask.
+  std::string playerObjName() const;
+  void setPlayerObjName(std::string name);
+  std::string weaponObjName() const;
+  void setWeaponObjName(std::string name);
   Vec3 offsetValue() const { return Vec3(offset.x, offset.y, 0); }
   void setOffsetValue(Vec3 v) { offset = Vec2(v.x, v.y); }
   Vec3 offsetAmtValue() const { return Vec3(offsetAmt.x, offsetAmt.y, 0); }
@@ -131,6 +138,7 @@ class CameraControl : public Component {
  private:
   // The references the view cannot do without are there (logs once when they are not).
   bool wired();
+  void wireReferences();
   void viewStep(float now, float dt, float sdt, float timeScale);
   void thirdPersonSetUp(float now);
   void thirdPersonFrame(float now, float dt, float sdt, float timeScale);

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "kit/KitFixture.h"
@@ -443,4 +444,16 @@ TEST_F(CameraControlTest, WhenTheWorldIsRecenteredTheViewMovesWithItWithoutLag) 
   }
   EXPECT_GT(view->WorldRecenterComponent->lastRecenterTime, lastRecenter) << "the world was recentered";
   EXPECT_LT(worst, 0.5f) << "the view drawn never glided across a shift";
+}
+
+TEST_F(CameraControlTest, APlayerNamedLaterWiresTheIdleViewAndAnUnknownNameIsRefused) {
+  player = &BuildPlayer({.position = Vec3(4, 1, 0)});
+  CameraControl& v = GameObject::Find("MainCamera")->AddComponent<CameraControl>();
+  frames(5);
+  EXPECT_EQ(v.playerObjName(), "");
+  EXPECT_THROW(v.setPlayerObjName("Nobody"), std::invalid_argument);
+  v.setPlayerObjName("Player");
+  EXPECT_EQ(v.weaponObjName(), "WeaponRoot");
+  seconds(1.0f);
+  EXPECT_LT(distance(v.mainCameraTransform->position(), player->transform().position()), 0.05f);
 }
