@@ -200,7 +200,7 @@ std::vector<MeshInstance> GrassInstances(const LevelContent& level, const Terrai
   terrain.chunkArea(column, row, lo, hi);
   Draws d(level.seed * 7919u + static_cast<unsigned>(row * 131 + column));
   const Color straw{0.86f, 0.78f, 0.52f, 1};
-  constexpr float kPerSquareMetre = 0.8f;
+  constexpr float kPerSquareMetre = 0.6f;
   int tries = static_cast<int>((hi.x - lo.x) * (hi.y - lo.y) * kPerSquareMetre);
   std::vector<MeshInstance> out;
   out.reserve(static_cast<size_t>(std::max(tries, 0)));

@@ -127,8 +127,8 @@ void main() {
     vec3 sky = mix(uSkyHorizon, uSkyZenith, clamp(r.y * 1.5, 0.0, 1.0));
     vec3 body = base.rgb * (ambient + uSunColor * 0.6 * max(dot(w, uSunDir), 0.0));
     float glint = pow(max(dot(r, uSunDir), 0.0), 120.0) * 4.0 * shade;
-    rgb = mix(body, sky, fresnel) + uSunColor * glint;
-    alpha = mix(base.a, 1.0, fresnel);
+    rgb = mix(body, sky * 0.8, fresnel * 0.7) + uSunColor * glint;
+    alpha = mix(base.a, 1.0, fresnel * 0.7);
   } else {
     float sun = max(dot(n, uSunDir), 0.0);
     if (uSurface == 2) sun = sun * 0.7 + 0.3 * max(uSunDir.y, 0.0);  // light through the blades
@@ -659,30 +659,44 @@ SceneRenderer::InstanceSet* SceneRenderer::instanceSet(const InstancedRenderer& 
     // The placements are taken in world space once: instanced batches are for what stays put.
     Mat4 toWorld = r.transform().localToWorldMatrix();
     const Color& base = r.material.color;
-    std::vector<Instance> data;
-    data.reserve(placements.size());
-    Vec3 lo(INFINITY), hi(-INFINITY);
+    constexpr float kCellSize = 12.0f;
+    std::map<std::pair<int, int>, std::vector<Instance>> byCell;
     for (const MeshInstance& p : placements) {
       Mat4 model = toWorld * p.placement;
       if (!finiteMatrix(model)) continue;
       Instance in;
       fill(in.model, model, {base.r * p.tint.r, base.g * p.tint.g, base.b * p.tint.b, base.a * p.tint.a}, {1, 1}, {0, 0},
            in.normal, in.color, in.uv);
-      data.push_back(in);
-      Vec3 at(model[3]);
-      lo = glm::min(lo, at), hi = glm::max(hi, at);
+      byCell[{static_cast<int>(std::floor(model[3][0] / kCellSize)), static_cast<int>(std::floor(model[3][2] / kCellSize))}]
+          .push_back(in);
+    }
+    std::vector<Instance> data;
+    data.reserve(placements.size());
+    Vec3 lo(INFINITY), hi(-INFINITY);
+    set.gpu = upload(geometryOf(*mesh));
+    float meshReach = set.gpu.radius + glm::length(set.gpu.centre);
+    for (const auto& [cell, list] : byCell) {
+      InstanceCell c;
+      c.first = static_cast<int>(data.size());
+      c.count = static_cast<int>(list.size());
+      Vec3 cellLo(INFINITY), cellHi(-INFINITY);
+      for (const Instance& in : list) {
+        Vec3 at(in.model[12], in.model[13], in.model[14]);
+        cellLo = glm::min(cellLo, at), cellHi = glm::max(cellHi, at);
+      }
+      c.centre = (cellLo + cellHi) * 0.5f;
+      c.radius = glm::length(cellHi - cellLo) * 0.5f + meshReach;
+      lo = glm::min(lo, cellLo), hi = glm::max(hi, cellHi);
+      data.insert(data.end(), list.begin(), list.end());
+      set.cells.push_back(c);
     }
     if (!data.empty()) {
       glGenBuffers(1, &set.instanceVbo);
       glBindBuffer(GL_ARRAY_BUFFER, set.instanceVbo);
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Instance)), data.data(), GL_STATIC_DRAW);
-      set.gpu = upload(geometryOf(*mesh));
-      glBindVertexArray(set.gpu.vao);
-      attachInstanceAttributes(set.instanceVbo);
-      glBindVertexArray(0);
       set.count = static_cast<int>(data.size());
       set.centre = (lo + hi) * 0.5f;
-      set.radius = glm::length(hi - lo) * 0.5f + set.gpu.radius + glm::length(set.gpu.centre);
+      set.radius = glm::length(hi - lo) * 0.5f + meshReach;
     }
   }
   auto& stored = instanceSets_[&r] = set;
@@ -719,7 +733,8 @@ unsigned SceneRenderer::texture(const std::string& name) {
   glBindTexture(GL_TEXTURE_2D, t);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  // The nearest of the mipmaps: a software renderer samples half as much, and the pictures are soft.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -1007,13 +1022,7 @@ void SceneRenderer::drawCamera(const Camera& camera, bool isMain, int width, int
   glUseProgram(program_);
   setSceneUniforms(viewProjection, shadowViewProj, eye, towardsSun, sun, shadows ? shadowReach : 0.0f, farPlane);
   for (const auto& [key, list] : batches) drawBatch(key, list);
-  for (const auto& [set, owner] : sets) {
-    int count = set->count;
-    if (owner->thinsWithQuality)
-      count = static_cast<int>(std::ceil(static_cast<float>(count) * std::clamp(q.grassDensity, 0.0f, 1.0f)));
-    const Material& m = owner->material;
-    drawInstanceSet(*set, m.surface, m.mainTexture.empty() ? 0u : texture(m.mainTexture), count);
-  }
+  for (const auto& [set, owner] : sets) drawInstanceSet(*set, *owner, frustum, eye);
   if (isMain && RenderSettings::sky.enabled) {
     drawSky(viewProjection, eye, towardsSun, sun);
     glUseProgram(program_);
@@ -1106,16 +1115,43 @@ void SceneRenderer::drawBatch(const BatchKey& key, const std::vector<Instance>& 
   ++calls_;
 }
 
-void SceneRenderer::drawInstanceSet(const InstanceSet& set, Surface surface, unsigned tex, int count) {
-  if (count <= 0) return;
-  glUniform1i(uniform(program_, "uSurface"), static_cast<int>(surface));
+// Cells beyond the draw distance or out of view are left out; the farther half of the distance
+// thins out, and the quality level's grass density thins the rest.
+void SceneRenderer::drawInstanceSet(const InstanceSet& set, const InstancedRenderer& owner, const Frustum& frustum,
+                                    const Vec3& eye) {
+  float density = owner.thinsWithQuality ? std::clamp(QualitySettings::current().grassDensity, 0.0f, 1.0f) : 1.0f;
+  if (density <= 0.0f) return;
+  const Material& m = owner.material;
+  unsigned tex = m.mainTexture.empty() ? 0u : texture(m.mainTexture);
+  glUniform1i(uniform(program_, "uSurface"), static_cast<int>(m.surface));
   glUniform1i(uniform(program_, "uTextured"), tex ? 1 : 0);
   if (tex) glBindTexture(GL_TEXTURE_2D, tex);
-  if (surface == Surface::Foliage) glDisable(GL_CULL_FACE);
+  if (m.surface == Surface::Foliage) glDisable(GL_CULL_FACE);
   glBindVertexArray(set.gpu.vao);
-  glDrawElementsInstanced(GL_TRIANGLES, set.gpu.indexCount, GL_UNSIGNED_INT, nullptr, std::min(count, set.count));
-  if (surface == Surface::Foliage) glEnable(GL_CULL_FACE);
-  ++calls_;
+  for (const InstanceCell& cell : set.cells) {
+    float away = glm::length(cell.centre - eye) - cell.radius;
+    float share = density;
+    if (owner.drawDistance > 0) {
+      if (away > owner.drawDistance) continue;
+      share *= 1.0f - 0.75f * std::clamp((away - owner.drawDistance * 0.5f) / (owner.drawDistance * 0.5f), 0.0f, 1.0f);
+    }
+    if (!frustum.holdsSphere(cell.centre, cell.radius)) continue;
+    int count = static_cast<int>(std::ceil(static_cast<float>(cell.count) * share));
+    if (count <= 0) continue;
+    // GL 3.3 has no base instance: the placements' pointers start at the cell instead.
+    glBindBuffer(GL_ARRAY_BUFFER, set.instanceVbo);
+    const GLsizei stride = sizeof(Instance);
+    size_t base = static_cast<size_t>(cell.first) * sizeof(Instance);
+    for (unsigned i = 0; i < 4; ++i)
+      glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, model) + i * 4 * sizeof(float)));
+    for (unsigned i = 0; i < 3; ++i)
+      glVertexAttribPointer(8 + i, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, normal) + i * 3 * sizeof(float)));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, uv)));
+    glDrawElementsInstanced(GL_TRIANGLES, set.gpu.indexCount, GL_UNSIGNED_INT, nullptr, count);
+    ++calls_;
+  }
+  if (m.surface == Surface::Foliage) glEnable(GL_CULL_FACE);
 }
 
 void SceneRenderer::drawSky(const Mat4& viewProjection, const Vec3& eye, const Vec3& towardsSun, const Light* sun) {

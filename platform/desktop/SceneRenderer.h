@@ -61,6 +61,13 @@ class SceneRenderer {
     std::weak_ptr<const Mesh> source;
     GpuMesh gpu;
   };
+  // An instanced renderer's placements, uploaded once, in cells of a few metres (each in the
+  // builder's order, so any first share of a cell is spread over it) that are culled one by one.
+  struct InstanceCell {
+    int first = 0, count = 0;
+    Vec3 centre{0};
+    float radius = 0;
+  };
   struct InstanceSet {
     Ref<InstancedRenderer> owner;
     GpuMesh gpu;  // the mesh's buffers with a VAO of its own over the placements
@@ -68,6 +75,7 @@ class SceneRenderer {
     int count = 0;
     Vec3 centre{0};
     float radius = 0;
+    std::vector<InstanceCell> cells;
   };
   // One instance's data as the shaders read it: placement, normal matrix, colour, texture placement.
   struct Instance {
@@ -110,7 +118,7 @@ class SceneRenderer {
   void setSceneUniforms(const Mat4& viewProjection, const Mat4& shadowViewProj, const Vec3& eye, const Vec3& towardsSun,
                         const Light* sun, float shadowReach, float farPlane);
   void drawBatch(const BatchKey& key, const std::vector<Instance>& instances);
-  void drawInstanceSet(const InstanceSet& set, Surface surface, unsigned tex, int count);
+  void drawInstanceSet(const InstanceSet& set, const InstancedRenderer& owner, const Frustum& frustum, const Vec3& eye);
   void drawSky(const Mat4& viewProjection, const Vec3& eye, const Vec3& towardsSun, const Light* sun);
   void drawGizmos(const Mat4& viewProjection);
   bool instanceOf(const MeshRenderer& r, Instance& out, BatchKey& key, Vec3& centre, float& radius);

@@ -25,7 +25,7 @@ namespace {
 std::vector<QualityLevel> defaultLevels() {
   // Low holds a steady frame rate on a software renderer: no shadows, a thin sprinkle of grass and
   // a short view; High draws everything.
-  return {{"Low", false, 0, 0, 0, 0.2f, 220.0f},
+  return {{"Low", false, 0, 0, 0, 0.15f, 200.0f},
           {"Medium", true, 60, 0, 1024, 0.5f, 400.0f},
           {"High", true, 110, 4, 2048, 1.0f, 900.0f}};
 }
