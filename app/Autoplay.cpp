@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "flow/GameManager.h"
+#include "npc/AI.h"
 #include "platform/adsdk/AdMediation.h"
 #include "platform/animals/Animal.h"
 #include "platform/engine/GameObject.h"
@@ -15,6 +16,7 @@
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/ui/Controls.h"
+#include "platform/kit/CharacterDamage.h"
 #include "platform/kit/MouseLook.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/Weapon.h"
@@ -27,6 +29,10 @@ constexpr float kTargetPatience = 12.0f;  // game seconds on one target before t
 constexpr float kHippoDistance = 18.0f;   // the bot keeps this far from hippos
 constexpr float kLionThreatDistance = 20.0f;  // a lion this near is shot before anything else
 constexpr float kEngageDistance = 40.0f;  // close enough to shoot, far enough not to scare prey much
+constexpr float kNpcThreatDistance = 50.0f;   // a hostile NPC after the hunter this near is fought
+constexpr float kNpcCloseDistance = 25.0f;    // any hostile NPC this near is fought
+constexpr float kNpcEngageDistance = 18.0f;   // walk this near an NPC being fought
+constexpr float kRangerPatience = 25.0f;      // game seconds into a level the bot tries to call a ranger
 
 // An object by name (first in scene order, active or not) or by a path from a root.
 GameObject* findObject(const std::string& path) {
@@ -52,6 +58,11 @@ Vec3 aimPoint(const Animal& a) {
 
 bool huntable(const Animal& a) {
   return !a.dead && a.aiTag != "Hippo" && a.CompareTag("Flesh") && a.gameObject().activeInHierarchy();
+}
+
+bool npcAlive(const AI& ai) {
+  const CharacterDamage* d = ai.GetComponent<CharacterDamage>();
+  return ai.isActiveAndEnabled() && !ai.gameObject().destroyRequested() && !(d && d->dead);
 }
 
 float weaponRange() {
@@ -86,11 +97,14 @@ void Autoplay::finish(int status) {
 }
 
 void Autoplay::report(bool won, const std::string& why) {
-  char line[160];
+  char line[200];
   int level = Prefs::GetInt("Level");
   int kills = static_cast<int>(kills_.size());
-  std::snprintf(line, sizeof line, "level %d: %s in %.1f s, %d kill%s%s%s", level, won ? "won" : "lost", levelTime_, kills,
-                kills == 1 ? "" : "s", why.empty() ? "" : " - ", why.c_str());
+  std::string npcs;
+  if (!npcDeaths_.empty()) npcs += ", " + std::to_string(npcDeaths_.size()) + (npcDeaths_.size() == 1 ? " NPC down" : " NPCs down");
+  if (rangerCalled_) npcs += ", a ranger along";
+  std::snprintf(line, sizeof line, "level %d: %s in %.1f s, %d kill%s%s%s%s", level, won ? "won" : "lost", levelTime_, kills,
+                kills == 1 ? "" : "s", npcs.c_str(), why.empty() ? "" : " - ", why.c_str());
   out_ << line << std::endl;
   reported_ = true;
   ++played_;
@@ -137,8 +151,12 @@ void Autoplay::level() {
     reported_ = false;
     levelTime_ = 0.0f;
     kills_.clear();
+    npcDeaths_.clear();
     skipped_.clear();
     target_ = nullptr;
+    npcSkipped_.clear();
+    npcTarget_ = nullptr;
+    rangerCalled_ = false;
   }
   if (reported_) {
     if (!finished_) click("Canvas/LevelCompleteDialogue/NextLevelButton");
@@ -147,6 +165,8 @@ void Autoplay::level() {
   levelTime_ += Time::deltaTime();
   for (Animal* a : FindObjectsOfType<Animal>(true))
     if (a->dead && a->aiTag != "Hippo") kills_.insert(a->instanceId());
+  for (CharacterDamage* d : FindObjectsOfType<CharacterDamage>(true))
+    if (d->dead) npcDeaths_.insert(d->instanceId());
 
   int level = Prefs::GetInt("Level");
   bool npcPanel = shown("levels" + std::to_string(level) + "/NpcCounter/LevelComplete");
@@ -173,7 +193,7 @@ void Autoplay::hunt() {
   Camera* camera = Camera::main();
   if (!player || player->dead || !camera || Time::timeScale() <= 0.0f) return;
   Vec3 me = player->transform().position();
-  Vec3 eye = camera->transform().position();
+  if (fightNpc(*player) || callRanger(*player)) return;
 
   // Keep the target until it dies or takes too long; take a much nearer one on the way.
   std::vector<Animal*> animals = FindObjectsOfType<Animal>();
@@ -205,8 +225,68 @@ void Autoplay::hunt() {
     return;
   }
 
-  // Turn the view toward the target's body through the look axes.
-  Vec3 to = aimPoint(*target) - eye;
+  approach(aimPoint(*target), target->transform().position(), std::min(kEngageDistance, weaponRange() * 0.8f), 1.5f, true);
+}
+
+bool Autoplay::fightNpc(PlayerCharacter& player) {
+  const Vec3 me = player.transform().position();
+  AI* threat = nullptr;
+  float best = 0.0f;
+  for (AI* ai : FindObjectsOfType<AI>()) {
+    if (!npcAlive(*ai) || ai->factionNum == 1 || npcSkipped_.count(ai->instanceId())) continue;
+    float d = distance(ai->transform().position(), me);
+    bool onMe = ai->huntPlayer || (ai->target && ai->target.get() == &player.transform()) || ai->playerAttacked;
+    if (!(d < kNpcCloseDistance || (onMe && d < kNpcThreatDistance))) continue;
+    if (!threat || d < best) threat = ai, best = d;
+  }
+  // A lion at the hunter's heels is the nearer danger.
+  for (Animal* a : FindObjectsOfType<Animal>())
+    if (threat && huntable(*a) && a->aiTag == "Lion" && distance(a->transform().position(), me) < std::min(best, kLionThreatDistance))
+      return false;
+  if (threat != npcTarget_.get()) {
+    npcTarget_ = threat;
+    npcSince_ = Time::time();
+  }
+  if (!threat) return false;
+  if (Time::time() - npcSince_ > kTargetPatience) {  // out of sight or reach: back to the hunt for now
+    npcSkipped_.insert(threat->instanceId());
+    npcTarget_ = nullptr;
+    return false;
+  }
+  Vec3 chest = threat->transform().position() + vec::up * 1.2f;
+  float tolerance = std::clamp(std::atan2(0.25f, best) * kRad2Deg, 0.3f, 1.5f);
+  approach(chest, threat->transform().position(), kNpcEngageDistance, tolerance, true);
+  return true;
+}
+
+bool Autoplay::callRanger(PlayerCharacter& player) {
+  if (rangerCalled_ || levelTime_ > kRangerPatience) return false;
+  AI* ranger = nullptr;
+  for (AI* ai : FindObjectsOfType<AI>())
+    if (npcAlive(*ai) && ai->factionNum == 1 && ai->followOnUse) ranger = ai;
+  if (!ranger) return false;
+  if (ranger->followPlayer) {  // it answered: on with the hunt, with the ranger along
+    rangerCalled_ = true;
+    return false;
+  }
+  Vec3 chest = ranger->transform().position() + vec::up * 1.2f;
+  float off = approach(chest, ranger->transform().position(), player.useRange * 0.6f, 1.5f, false);
+  GameObject* aimed = player.AimedObject(player.useRange);
+  bool looking = off < 4.0f && aimed && AI::Commandable(*aimed) == ranger;
+  // One press, then let go so the next one counts: the use control acts once per press.
+  useDown_ = looking && !useDown_;
+  Input::SetButton("use", useDown_);
+  return true;
+}
+
+float Autoplay::approach(const Vec3& aim, const Vec3& at, float engage, float tolerance, bool fire) {
+  PlayerCharacter* player = PlayerCharacter::instance.get();
+  Camera* camera = Camera::main();
+  Vec3 me = player->transform().position();
+  Vec3 eye = camera->transform().position();
+
+  // Turn the view toward the aim point through the look axes.
+  Vec3 to = aim - eye;
   Vec3 forward = camera->transform().forward();
   float wantYaw = std::atan2(to.x, to.z) * kRad2Deg;
   float wantPitch = std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z)) * kRad2Deg;
@@ -218,13 +298,12 @@ void Autoplay::hunt() {
   Input::SetAxis("Mouse X", std::clamp(dYaw * 0.5f, -20.0f, 20.0f) / sensitivity);
   Input::SetAxis("Mouse Y", std::clamp(dPitch * 0.5f, -20.0f, 20.0f) / sensitivity);
 
-  // Walk up to shooting distance, facing the target; step away from hippos.
+  // Walk up to `engage`, facing the point; step away from hippos.
   float range = weaponRange();
-  float engage = std::min(kEngageDistance, range * 0.8f);
-  float dist = distance(target->transform().position(), me);
+  float dist = distance(at, me);
   float moveForward = dist > engage && std::fabs(dYaw) < 45.0f ? 1.0f : 0.0f, moveSide = 0.0f;
   Quat heading = angleAxis(yaw, vec::up);
-  for (Animal* a : animals) {
+  for (Animal* a : FindObjectsOfType<Animal>()) {
     if (a->dead || a->aiTag != "Hippo" || !a->gameObject().activeInHierarchy()) continue;
     Vec3 away = me - a->transform().position();
     away.y = 0;
@@ -239,9 +318,10 @@ void Autoplay::hunt() {
   Input::SetButton("sprint", dist > engage + 25.0f && moveForward > 0.5f);
 
   // Shoot once the view is on the target: a fresh press every other frame.
-  bool onTarget = std::fabs(dYaw) < 1.5f && std::fabs(dPitch) < 1.5f && dist < range * 0.95f;
-  fireDown_ = onTarget && !fireDown_;
+  bool onTarget = std::fabs(dYaw) < tolerance && std::fabs(dPitch) < tolerance && dist < range * 0.95f;
+  fireDown_ = fire && onTarget && !fireDown_;
   Input::SetButton("fire", fireDown_);
+  return std::max(std::fabs(dYaw), std::fabs(dPitch));
 }
 
 }  // namespace sh

@@ -1,17 +1,21 @@
 #pragma once
 // The autoplay bot: plays the game through the player's own inputs. It presses the menus' and
 // dialogs' buttons, hunts the nearest huntable animal (tagged "Flesh", not a hippo) by turning
-// the view, walking up and shooting, keeps away from hippos, and reports each level it plays.
+// the view, walking up and shooting, keeps away from hippos, fights the hostile NPCs that come
+// for it, calls a level's ranger along once, and reports each level it plays.
 #include <ostream>
 #include <set>
 #include <string>
 
+#include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 
 namespace sh {
 
+class AI;
 class Animal;
 class GameManager;
+class PlayerCharacter;
 
 class Autoplay {
  public:
@@ -35,6 +39,13 @@ class Autoplay {
   void finish(int status);
   bool click(const std::string& path);
   void releaseControls();
+  // Turns the view toward `aim`, walks toward `at` until `engage` away and, when `fire`, shoots
+  // once the view is within `tolerance` degrees. Returns how far off the view still is.
+  float approach(const Vec3& aim, const Vec3& at, float engage, float tolerance, bool fire);
+  // The nearest hostile NPC close by or coming for the hunter is shot first; true while fighting.
+  bool fightNpc(PlayerCharacter& player);
+  // Early in a level, walks up to its ranger and uses it once so that it follows.
+  bool callRanger(PlayerCharacter& player);
 
   int levels_;
   std::ostream& out_;
@@ -46,10 +57,16 @@ class Autoplay {
   bool reported_ = false;
   float levelTime_ = 0.0f;
   std::set<int> kills_;
+  std::set<int> npcDeaths_;
   Ref<Animal> target_;
   float targetSince_ = 0.0f;
   std::set<int> skipped_;  // targets given up on (out of reach)
   bool fireDown_ = false;
+  Ref<AI> npcTarget_;
+  float npcSince_ = 0.0f;
+  std::set<int> npcSkipped_;
+  bool rangerCalled_ = false;
+  bool useDown_ = false;
   float lastClick_ = -1.0f;
   float sceneSince_ = 0.0f;
   std::string scene_;

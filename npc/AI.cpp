@@ -372,6 +372,11 @@ SH_REFLECT(AI) {
   cls.method("SpawnNPC", &AI::SpawnNPC);
   cls.method("SetSpeed", &AI::SetSpeed);
   cls.method("ChangeFaction", &AI::ChangeFaction);
+  cls.method("CommandNPC", &AI::CommandNPC);
+  cls.field("commandedTime", &AI::commandedTime);
+  cls.field("talkedTime", &AI::talkedTime);
+  cls.field("jokeCount", &AI::jokeCount);
+  cls.field("jokePlaying", &AI::jokePlaying);
 }
 
 }  // namespace sh

@@ -6,7 +6,8 @@
 //
 // Sources: AI.cpp (set-up, SpawnNPC, SetSpeed, orders), AI_perception.cpp (CanSeeTarget,
 // SearchTarget), AI_routines.cpp (StandWatch, Patrol, AttackTarget, Shoot), AI_movement.cpp
-// (TravelToPoint, PickNextWaypoint, RotateTowards, UpdateModelYaw, PlayFootSteps).
+// (TravelToPoint, PickNextWaypoint, RotateTowards, UpdateModelYaw, PlayFootSteps),
+// AI_commands.cpp (CommandNPC), AI_gizmos.cpp (the perception aids of the debug view).
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class NavMeshAgent;
 class NpcAttack;
 class NpcRegistry;
 class NpcSpawner;
+class PlayerCharacter;
 class PlayerMovement;
 class PlayerWeapons;
 class WaypointGroup;
@@ -162,6 +164,7 @@ class AI : public Component {
 
   void OnEnable() override;
   void Start() override;
+  void OnDrawGizmos() override;
 
   // Set-up and orders (AI.cpp).
   void SpawnNPC();
@@ -187,6 +190,16 @@ class AI : public Component {
   Routine PlayFootSteps();
   // Stops a running turn by name and starts a new one; callers check `turning` first.
   void StartTurn(const Vec3& position, float rotationSpeed, float turnTimer, bool attacking);
+
+  // Player commands (AI_commands.cpp): the use of this NPC by the player.
+  void CommandNPC();
+  // The NPC the player may command through the aimed object (a body part or the NPC itself):
+  // a friendly one that follows on use and is enabled; nullptr otherwise.
+  static AI* Commandable(GameObject& aimed);
+  // The step the game adds to the player's use input on an aimed object.
+  static void PlayerUse(PlayerCharacter& player, GameObject& aimed);
+  // A joke line is still being heard.
+  bool jokeIsPlaying() const;
 
   // The player's aim height: a quarter of the height of the player's capsule.
   float playerAimHeight() const;
@@ -218,6 +231,8 @@ class AI : public Component {
   // Follows the player (the movement steps shared by StandWatch and Patrol).
   void FollowPlayer();
   void StopAgent();
+  // Plays an order's or a joke's line on the voice emitter (nothing for an unset clip).
+  void VoiceLine(const AudioClipRef& clip);
   // Plays a taunt or alert line (voice rule).
   void Voice(const std::vector<AudioClipRef>& clips, float volume);
   // Writes a line once per NPC for a set-up fault, so that a broken NPC does not flood the log.

@@ -1,9 +1,10 @@
 // Console commands for the NPC agents: list the live ones, hurt or kill one through the kit's
-// character damage.
+// character damage, use one as the player would; and the links of a waypoint network's group.
 #include <algorithm>
 #include <string>
 
 #include "npc/AI.h"
+#include "npc/AutoWayPoint.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/navigation/NavMeshAgent.h"
 #include "platform/kit/CharacterDamage.h"
@@ -47,7 +48,7 @@ void npcsCommand(Console& c, const Console::Args& a) {
 
 void npcCommand(Console& c, const Console::Args& a) {
   const char* usage =
-      "usage: npc damage NAME N [player] | npc kill NAME | npc place NAME X Y Z [YAW] | npc turn NAME X Y Z [SPEED SECONDS]";
+      "usage: npc damage NAME N [player] | npc kill NAME | npc place NAME X Y Z [YAW] | npc turn NAME X Y Z [SPEED SECONDS] | npc use NAME";
   if (a.size() >= 4 && a.size() <= 5 && a[1] == "damage") {
     float amount = Console::parseFloat(a[3]);
     if (amount < 0.0f) throw ConsoleError{"damage must not be negative, got '" + a[3] + "'"};
@@ -89,12 +90,40 @@ void npcCommand(Console& c, const Console::Args& a) {
     ai->StartTurn(at, speed, seconds, false);
     return;
   }
+  if (a.size() == 3 && a[1] == "use") {
+    // As the use control would: the player looks at the NPC and uses what the view rests on.
+    GameObject& g = requireNpc(c, a[2]).gameObject();
+    AI& ai = *g.GetComponent<AI>();
+    PlayerCharacter* p = PlayerCharacter::instance.get();
+    if (!p || p->destroyRequested()) throw ConsoleError{"no player in the scene"};
+    p->LookAt(ai.transform().position() + vec::up * ai.eyeHeight * 0.75f);
+    AI::PlayerUse(*p, g);
+    return;
+  }
   throw ConsoleError{usage};
+}
+
+// Each node of the group in scene order with the nodes it links to, in the order of its list.
+void waypointsCommand(Console& c, const Console::Args& a) {
+  if (a.size() != 2) throw ConsoleError{"usage: waypoints GROUP"};
+  int group = Console::parseInt(a[1]);
+  int nodes = 0;
+  for (AutoWayPoint* node : FindObjectsOfType<AutoWayPoint>()) {
+    if (node->waypointGroup != group) continue;
+    ++nodes;
+    c.out() << node->gameObject().name() << " ->";
+    if (node->connected.empty()) c.out() << " (none)";
+    for (const Ref<AutoWayPoint>& r : node->connected)
+      if (const AutoWayPoint* other = r.get()) c.out() << " " << other->gameObject().name();
+    c.out() << "\n";
+  }
+  if (nodes == 0) c.out() << "no waypoints in group " << group << "\n";
 }
 
 [[maybe_unused]] const bool registered = [] {
   Console::AddCommand("npcs", npcsCommand);
   Console::AddCommand("npc", npcCommand);
+  Console::AddCommand("waypoints", "waypoints GROUP", waypointsCommand);
   return true;
 }();
 

@@ -4,6 +4,7 @@
 #include "flow/LevelTrigger.h"
 #include "flow/LevelTriggers.h"
 #include "hud/LevelMarkers.h"
+#include "npc/AI.h"
 #include "platform/animals/Animal.h"
 #include "platform/kit/CharacterDamage.h"
 #include "platform/kit/PlayerCharacter.h"
@@ -16,7 +17,7 @@ namespace sh {
 // | player per-frame step, pause input    | GameManager::PlayerPauseInput                |
 // | player resume operation               | GameManager::PlayerResume                    |
 // | player death routine                  | GameManager::PlayerDeath                     |
-// | player use input on an aimed object   | (NPC commands)                               |
+// | player use input on an aimed object   | AI::PlayerUse (CommandNPC)                   |
 // | character-damage death routine        | LevelTrigger::CharacterDeath                 |
 // | animal death handling                 | LevelTriggers::AnimalDeath (counter, lions)  |
 // | screen-marker manager creation        | ShowOnlyLevelMarker                          |
@@ -25,6 +26,7 @@ void InstallGameHooks() {
   PlayerCharacter::hooks.pauseInput = &GameManager::PlayerPauseInput;
   PlayerCharacter::hooks.resume = &GameManager::PlayerResume;
   PlayerCharacter::hooks.death = &GameManager::PlayerDeath;
+  PlayerCharacter::hooks.useOnAimed = &AI::PlayerUse;
   CharacterDamage::hooks.deathBegin = &LevelTrigger::CharacterDeath;
   Animal::hooks.death = &LevelTriggers::AnimalDeath;
   ScreenMarkerManager::hooks.created = &ShowOnlyLevelMarker;

@@ -32,6 +32,7 @@
 #include "platform/kit/Prefabs.h"
 #include "scenes/LevelContent.h"
 #include "scenes/LevelNavigation.h"
+#include "scenes/LevelNpcs.h"
 #include "scenes/Terrain.h"
 #include "scenes/Vegetation.h"
 #include "scenes/MenuWidgets.h"
@@ -292,8 +293,11 @@ void buildObjectives(const LevelContent& content, GameObject& root) {
     npcs.AddComponent<Canvas>();
     npcs.AddComponent<RectTransform>().Fill();
     LevelTrigger& trigger = npcs.AddComponent<LevelTrigger>();
-    label(npcs, "Die", trigger.Die, {0, 1}, {150, -90}, TextAnchor::MiddleLeft);
-    label(npcs, "Total", trigger.Total, {0, 1}, {200, -90}, TextAnchor::MiddleLeft);
+    Ref<Text> npcCaption;
+    label(npcs, "PoachersDown", npcCaption, {0, 1}, {150, -90}, TextAnchor::MiddleLeft);
+    npcCaption->text = "Poachers down";
+    label(npcs, "Die", trigger.Die, {0, 1}, {330, -90}, TextAnchor::MiddleLeft);
+    label(npcs, "Total", trigger.Total, {0, 1}, {375, -90}, TextAnchor::MiddleLeft);
     GameObject& panel = child(npcs, "LevelComplete");
     panel.SetActive(false);
     trigger.LevelComplete = &panel;
@@ -332,7 +336,7 @@ GameObject& buildPlayer(GameManager& manager) {
   return player;
 }
 
-void buildLevel(int index, const LevelContent& content, GameManager& manager) {
+void buildLevel(int index, const LevelContent& content, GameManager& manager, LevelNavigation& navigation) {
   GameObject& root = GameObject::Create("levels" + std::to_string(index));
   root.SetActive(false);  // the manager switches on the stored level's root only
   manager.levels.push_back(&root);
@@ -343,6 +347,7 @@ void buildLevel(int index, const LevelContent& content, GameManager& manager) {
   GameObject& animals = child(root, "Animals");
   for (const AnimalGroup& group : content.animals) placeGroup(content, group, animals);
   buildObjectives(content, root);
+  if (GameObject* npcs = BuildLevelNpcs(content, root)) navigation.afterBake.emplace_back(npcs);
 
   GameObject& water = GameObject::Create("WaterAnimal" + std::to_string(index));
   water.SetActive(false);
@@ -402,7 +407,8 @@ void BuildGamePlayScene() {
   AudioSource& emitter = managerObject.AddComponent<AudioSource>();
   emitter.playOnAwake = false;
   manager.clip = ProceduralSound::Make("click");
-  managerObject.AddComponent<LevelNavigation>();
+  LevelNavigation& navigation = managerObject.AddComponent<LevelNavigation>();
+  BuildNpcManager();
 
   GameObject& spawn = GameObject::Create("PlayerSpawnPos0");
   spawn.transform().setPosition(kSpawnPoint);
@@ -459,7 +465,7 @@ void BuildGamePlayScene() {
   manager.Startingpanel = &startPanel;
 
   const auto& table = LevelContentTable();
-  for (int i = 0; i < kLevelCount; ++i) buildLevel(i, table[static_cast<size_t>(i)], manager);
+  for (int i = 0; i < kLevelCount; ++i) buildLevel(i, table[static_cast<size_t>(i)], manager, navigation);
 }
 
 }  // namespace sh

@@ -15,6 +15,13 @@ bool StandsOn(const ContentBox& piece) {
 
 float GroundHeight(const LevelContent& level, const Vec3& p) { return TerrainOf(level).heightAt(p.x, p.z); }
 
+int LevelNpcs::hostileCount() const {
+  int n = 0;
+  for (const NpcPost& p : posts) n += p.role != NpcRole::Ranger;
+  for (const NpcSpawnerPost& s : spawners) n += s.role != NpcRole::Ranger ? s.total : 0;
+  return n;
+}
+
 std::optional<float> WaterSurface(const LevelContent& level) {
   if (!level.water) return std::nullopt;
   return level.water->centre.y + level.water->size.y * 0.5f;
@@ -51,6 +58,62 @@ ContentBox pool(float x, float z, float sizeX, float sizeZ, float surface) {
   return {{x, (surface - 2.0f) * 0.5f, z}, {sizeX, surface + 2.0f, sizeZ}};
 }
 
+// NPCs by level. Rangers wait near the spawn point for the hunter to call them along; poachers
+// patrol or guard camps off to the sides, away from the water (a stray shot must not kill a
+// hippo) and out of the prey's middle ground; the band of the later levels fights everyone.
+// Levels 6 and 7 carry the NPC counter (targets 17 and 20): their spawners bring more poachers
+// than the target, a stream of them coming for the hunter and more on patrol.
+NpcPost ranger(float x, float z, float yaw = 0.0f) { return {NpcRole::Ranger, {x, 0, z}, yaw}; }
+NpcPost guard(NpcRole role, float x, float z, float yaw) { return {role, {x, 0, z}, yaw}; }
+NpcPost patrol(NpcRole role, float x, float z, int route) { return {role, {x, 0, z}, 0.0f, route}; }
+NpcPost hunter(NpcRole role, float x, float z) { return {role, {x, 0, z}, 0.0f, -1, true}; }
+NpcRoute route(std::vector<Vec3> points) { return {std::move(points)}; }
+
+LevelNpcs levelNpcs(int level) {
+  const NpcRole P = NpcRole::Poacher, B = NpcRole::Bandit;
+  switch (level) {
+    case 1: return {{ranger(4, 6, 200)}, {}, {}};
+    case 2:
+      return {{ranger(-4, 6, 160), patrol(P, 60, 10, 0), patrol(P, 64, 34, 0)},
+              {route({{60, 0, 5}, {66, 0, 22}, {62, 0, 40}})},
+              {}};
+    case 3:
+      return {{patrol(P, -66, 10, 0), guard(P, 48, 18, 250), guard(P, 52, 24, 230)},
+              {route({{-66, 0, 5}, {-72, 0, 25}, {-68, 0, 45}})},
+              {}};
+    case 4:
+      return {{ranger(3, 5, 190), patrol(P, -55, 20, 0), patrol(P, -58, 40, 0), guard(P, 58, 30, 260)},
+              {route({{-55, 0, 15}, {-60, 0, 35}, {-52, 0, 55}})},
+              {}};
+    case 5:
+      return {{hunter(P, 70, -30), guard(P, -58, 0, 90), guard(P, -62, 6, 100)}, {}, {}};
+    case 6:
+      return {{ranger(4, 6, 200), guard(P, 45, 25, 250), guard(P, -45, 10, 100)},
+              {route({{50, 0, 35}, {60, 0, 55}, {48, 0, 80}}), route({{-55, 0, 60}, {-60, 0, 40}})},
+              {{P, {55, 0, 30}, 0, false, 3, 8, 4.0f}, {P, {-60, 0, 70}, -1, true, 2, 9, 6.0f}}};
+    case 7:
+      return {{ranger(4, 6, 200), guard(P, 40, 20, 250)},
+              {route({{50, 0, 25}, {62, 0, 45}, {50, 0, 50}}), route({{-45, 0, 30}, {-60, 0, 15}})},
+              {{P, {55, 0, 30}, 0, false, 3, 10, 4.0f}, {P, {-50, 0, 25}, 1, false, 2, 5, 5.0f},
+               {P, {-70, 0, 40}, -1, true, 2, 8, 7.0f}}};
+    case 8:
+      return {{guard(B, -60, -30, 60), guard(B, -64, -24, 80), patrol(B, -58, -40, 0), patrol(B, -66, -36, 0),
+               patrol(P, 60, -30, 1), guard(P, 64, -20, 270)},
+              {route({{-58, 0, -45}, {-40, 0, -50}, {-30, 0, -30}}), route({{60, 0, -35}, {50, 0, -15}})},
+              {}};
+    case 9:
+      return {{ranger(-4, 6, 160), patrol(B, 60, 30, 0), patrol(B, 64, 40, 0), guard(B, 66, 20, 250)},
+              {route({{58, 0, 25}, {70, 0, 45}, {60, 0, 60}})},
+              {}};
+    default: return {};
+  }
+}
+
+std::array<LevelContent, kLevelCount> withNpcs(std::array<LevelContent, kLevelCount> table) {
+  for (int i = 0; i < kLevelCount; ++i) table[static_cast<size_t>(i)].npcs = levelNpcs(i);
+  return table;
+}
+
 constexpr Color kGoldenGrass{0.74f, 0.64f, 0.36f, 1};
 constexpr Color kGreenGrass{0.45f, 0.58f, 0.28f, 1};
 constexpr Color kDryEarth{0.70f, 0.52f, 0.34f, 1};
@@ -70,7 +133,7 @@ constexpr Color kMarshGrass{0.38f, 0.52f, 0.30f, 1};
 // time, and nearer on the last levels. Kinds are the animal package's: Deer, Zebra, Wildebeest,
 // Impala, Buffalo, Lion, Hippo.
 const std::array<LevelContent, kLevelCount>& LevelContentTable() {
-  static const std::array<LevelContent, kLevelCount> table = {{
+  static const std::array<LevelContent, kLevelCount> table = withNpcs({{
       {"Grass plain",
        {plain()},
        {bush(12, 20), bush(-15, 25), bush(30, -10), bush(-6, 40), tree(-30, -20), tree(25, 35), tree(-20, 55)},
@@ -212,7 +275,7 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        kDryEarth,
        101,
        {{{0, 8}, {-15, 40}, {0, 80}, {40, 110}}}},
-  }};
+  }});
   return table;
 }
 

@@ -42,6 +42,48 @@ struct SpawnRing {
   int count = 0;
 };
 
+// NPCs of the shooter kit. Positions are x and z; they stand on the ground there.
+enum class NpcRole {
+  Ranger,   // faction 1: follows the hunter when used, fights poachers and the band
+  Poacher,  // faction 2: against the hunter and the rangers
+  Bandit,   // faction 3: against everyone
+};
+
+// A patrol route: a kit waypoint group whose points also form a group of the self-linking
+// waypoint network (its number is the route's index + 1).
+struct NpcRoute {
+  std::vector<Vec3> points;
+};
+
+struct NpcPost {
+  NpcRole role;
+  Vec3 position;
+  float yaw = 0.0f;
+  int route = -1;            // index into the level's routes: patrols it; -1 stands watch
+  bool huntPlayer = false;   // runs at the hunter from anywhere in the level
+};
+
+// A kit NPC spawner: keeps `maxActive` NPCs of a role alive at its point until it has made
+// `total`; they patrol its route or, when set, hunt the hunter.
+struct NpcSpawnerPost {
+  NpcRole role;
+  Vec3 position;
+  int route = -1;
+  bool huntPlayer = false;
+  int maxActive = 2;
+  int total = 4;
+  float delay = 4.0f;  // seconds between spawns, and from a death to its replacement
+};
+
+struct LevelNpcs {
+  std::vector<NpcPost> posts;
+  std::vector<NpcRoute> routes;
+  std::vector<NpcSpawnerPost> spawners;
+  bool empty() const { return posts.empty() && spawners.empty(); }
+  // The hostile NPCs the level brings in all (posts and spawners' totals).
+  int hostileCount() const;
+};
+
 struct LevelContent {
   std::string title;
   // Ground pieces: the first is the plain; raised pieces taller than an animal's step are
@@ -62,6 +104,8 @@ struct LevelContent {
   unsigned seed = 0;
   // Dirt tracks worn into the grass, each a line through points (x, z).
   std::vector<std::vector<Vec2>> tracks;
+  // Rangers, poachers and the band, set in LevelNpcsTable below the level table.
+  LevelNpcs npcs;
 };
 
 inline constexpr int kLevelCount = 10;

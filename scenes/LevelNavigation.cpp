@@ -7,7 +7,11 @@ namespace sh {
 
 void LevelNavigation::Awake() { NavigationService::get().deferSceneBake(); }
 
-void LevelNavigation::Start() { Bake(); }
+void LevelNavigation::Start() {
+  Bake();
+  for (const Ref<GameObject>& g : afterBake)
+    if (g) g->SetActive(true);
+}
 
 bool LevelNavigation::Bake() {
   NavBakeSettings saved = NavMesh::bakeSettings;

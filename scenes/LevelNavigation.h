@@ -3,6 +3,8 @@
 // stored level's content on: the engine's bake at scene load, which would run while every level
 // root is still off, is skipped. Its start runs right after the manager's and before any
 // animal's, so the animals start on the mesh.
+#include <vector>
+
 #include "platform/engine/Engine.h"
 
 namespace sh {
@@ -15,6 +17,10 @@ class LevelNavigation : public Component {
   float cellHeight = 0.1f;
   // Tile edge in cells: a level bakes as tiles built side by side (48 m at the voxel size above).
   int tileSize = 64;
+
+  // Objects switched on once the mesh is baked: the levels' NPCs, which look for the mesh as
+  // they start (an object under a level root that stays off stays unseen).
+  std::vector<Ref<GameObject>> afterBake;
 
   void Awake() override;
   void Start() override;

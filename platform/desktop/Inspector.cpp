@@ -13,6 +13,7 @@
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/render/Gizmos.h"
 
 namespace sh::desktop {
 namespace {
@@ -99,7 +100,7 @@ void Inspector::drawTree(GameObject& object) {
   if (!object.activeInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
   bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<intptr_t>(object.instanceId())), flags, "%s", object.name().c_str());
   if (!object.activeInHierarchy()) ImGui::PopStyleColor();
-  if (ImGui::IsItemClicked()) selected_ = &object;
+  if (ImGui::IsItemClicked()) selected_ = Gizmos::selected = &object;
   if (open) {
     for (Transform* child : children) drawTree(child->gameObject());
     ImGui::TreePop();

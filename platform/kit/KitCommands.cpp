@@ -18,7 +18,7 @@ PlayerCharacter& requirePlayer() {
   return *p;
 }
 
-const char* const kPlayerUsage = "player | player damage N | player pos [X Y Z] | player look X Y Z";
+const char* const kPlayerUsage = "player | player damage N | player pos [X Y Z] | player look X Y Z | player use X Y Z";
 
 void playerCommand(Console& c, const Console::Args& a) {
   if (a.size() == 1) {
@@ -53,13 +53,20 @@ void playerCommand(Console& c, const Console::Args& a) {
     Vec3 at(Console::parseFloat(a[2]), Console::parseFloat(a[3]), Console::parseFloat(a[4]));
     PlayerCharacter& p = requirePlayer();
     PlayerMovement* m = p.movement();
-    MouseLook* look = m ? m->mouseLook.get() : nullptr;
-    if (!look) throw ConsoleError{"the player has no mouse look"};
+    if (!m || !m->mouseLook) throw ConsoleError{"the player has no mouse look"};
+    if (!p.LookAt(at)) throw ConsoleError{"the point is where the view is"};
+    return;
+  }
+  if (a[1] == "use") {
+    // The use control on the ground at a point: the view turns there and the followers are sent
+    // along the ray, so a point hidden behind cover sends them where the ray meets the cover.
+    if (a.size() != 5) throw ConsoleError{std::string("usage: ") + kPlayerUsage};
+    Vec3 at(Console::parseFloat(a[2]), Console::parseFloat(a[3]), Console::parseFloat(a[4]));
+    PlayerCharacter& p = requirePlayer();
+    p.LookAt(at);
     Vec3 d = at - p.viewOrigin();
-    float flat = std::sqrt(d.x * d.x + d.z * d.z);
-    if (flat < 1e-4f && std::fabs(d.y) < 1e-4f) throw ConsoleError{"the point is where the view is"};
-    look->yaw = std::atan2(d.x, d.z) * kRad2Deg;
-    look->pitch = std::clamp(std::atan2(d.y, flat) * kRad2Deg, look->minimumPitch, look->maximumPitch);
+    if (length(d) < 1e-4f) throw ConsoleError{"the point is where the view is"};
+    c.out() << "sent " << p.SendFollowers(p.viewOrigin(), d / length(d)) << "\n";
     return;
   }
   throw ConsoleError{"unknown player command '" + a[1] + "'; usage: " + kPlayerUsage};

@@ -62,6 +62,7 @@ GameObject& buildNpc(const NpcSetup& setup) {
   damage.hitPoints = damage.initialHitPoints = setup.hitPoints;
   NpcAttack& attack = root.AddComponent<NpcAttack>();
   attack.damage = setup.damage;
+  attack.inaccuracy = setup.inaccuracy;
 
   // The figure: hips with the torso, head, arms and weapon above and the legs below.
   GameObject& model = part("Model", root.transform(), Vec3(0));
@@ -105,13 +106,26 @@ GameObject& buildNpc(const NpcSetup& setup) {
   ai.runSpeed = 4.5f;
   ai.walkStepTime = 0.55f;
   ai.runStepTime = 0.33f;
-  ai.footSteps = {ProceduralSound::Make("footstep")};
-  ai.alertSnds = {ProceduralSound::Make("voice")};
+  ai.footSteps = {ProceduralSound::Make("grass step 1"), ProceduralSound::Make("grass step 2"), ProceduralSound::Make("grass step 3")};
+  ai.alertSnds = {ProceduralSound::Make("alert")};
+  ai.tauntSnds = {ProceduralSound::Make("taunt1"), ProceduralSound::Make("taunt2")};
+  if (setup.faction == 1) {  // the hunter's side answers orders
+    ai.stayFx1 = ProceduralSound::Make("stay1");
+    ai.stayFx2 = ProceduralSound::Make("stay2");
+    ai.followFx1 = ProceduralSound::Make("follow1");
+    ai.followFx2 = ProceduralSound::Make("follow2");
+    ai.moveToFx1 = ProceduralSound::Make("moveto1");
+    ai.moveToFx2 = ProceduralSound::Make("moveto2");
+    ai.jokeFx = ProceduralSound::Make("joke1");
+    ai.jokeFx2 = ProceduralSound::Make("joke2");
+  }
+  ai.drawDebugGizmos = true;  // drawn only in the debug view
   ai.standWatch = setup.standWatch;
   ai.huntPlayer = setup.huntPlayer;
   ai.patrolOnce = setup.patrolOnce;
   ai.followPlayer = setup.followPlayer;
   ai.followOnUse = setup.followOnUse;
+  ai.ignoreFriendlyFire = setup.ignoreFriendlyFire;
   ai.waypointGroup = setup.waypointGroup;
   ai.firstWaypoint = setup.firstWaypoint;
   Engine::get().endConstruction();

@@ -17,11 +17,13 @@ struct NpcSetup {
   int faction = 2;
   float hitPoints = 100.0f;
   float damage = 8.0f;  // per shot
+  float inaccuracy = 1.5f;  // degrees of spread of its shots
   bool standWatch = false;
   bool huntPlayer = false;
   bool patrolOnce = false;
   bool followPlayer = false;
   bool followOnUse = false;
+  bool ignoreFriendlyFire = false;  // the player's stray shots do not turn it against the player
   WaypointGroup* waypointGroup = nullptr;
   int firstWaypoint = 1;
 };

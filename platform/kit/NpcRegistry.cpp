@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "npc/AI.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/navigation/NavMesh.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -164,8 +166,19 @@ void NpcRegistry::FindClosestTarget(GameObject& npcObj, AI& npc, const Vec3& pos
   }
 }
 
-int NpcRegistry::MoveFollowers(const Vec3& point) {
-  if (!isFinite(point)) return 0;
+int NpcRegistry::MoveFollowers(const Vec3& asked) {
+  if (!isFinite(asked)) return 0;
+  // The followers run to the nearest point of the navigation mesh; a point far off it sends no one.
+  Vec3 point = asked;
+  if (NavMesh::HasMesh()) {
+    NavMeshHit onMesh;
+    if (!NavMesh::SamplePosition(asked, &onMesh, kMoveOrderReach, NavMesh::kAllAreas) || !isFinite(onMesh.position)) {
+      if (!offMeshReported_) Log::Write("Move order: no walkable ground near the point looked at; the followers stay");
+      offMeshReported_ = true;
+      return 0;
+    }
+    point = onMesh.position;
+  }
   int sent = 0;
   bool voiced = false;
   for (AI* npc : liveNpcs()) {

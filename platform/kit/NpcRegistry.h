@@ -34,7 +34,10 @@ class NpcRegistry : public Component {
   static bool TargetsPlayer(int faction);
 
   // The player's followers (faction 1, following or ordered, not leading) go to `point` and
-  // hold it; the first with a move-to line voices the order. Returns how many were sent.
+  // hold it; the first with a move-to line voices the order. Returns how many were sent. A point
+  // off the navigation mesh is taken to the nearest mesh point within kMoveOrderReach; with none
+  // the followers stay (logged once).
+  static constexpr float kMoveOrderReach = 8.0f;
   int MoveFollowers(const Vec3& point);
 
  private:
@@ -45,6 +48,7 @@ class NpcRegistry : public Component {
   std::vector<int> gridOrder_;                  // agent indices sorted by cell
   std::vector<long long> gridKeys_;             // cell key of each entry of gridOrder_
   int gridFrame_ = -1;
+  bool offMeshReported_ = false;
   int minCellX_ = 0, maxCellX_ = 0, minCellZ_ = 0, maxCellZ_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Layers.h"
 #include "platform/kit/InputMapping.h"
+#include "platform/kit/MouseLook.h"
 #include "platform/kit/NpcRegistry.h"
 #include "platform/kit/PlayerMovement.h"
 #include "platform/kit/PlayerWeapons.h"
@@ -51,14 +52,30 @@ void PlayerCharacter::Update() {
   if (useInput && pickUpButtonState) SendFollowers();
 }
 
-void PlayerCharacter::SendFollowers() {
+int PlayerCharacter::SendFollowers() { return SendFollowers(viewOrigin(), viewDirection()); }
+
+int PlayerCharacter::SendFollowers(const Vec3& origin, const Vec3& direction) {
   NpcRegistry* registry = NpcRegistry::instance.get();
-  if (!registry) return;
-  auto hit = CastShot(viewOrigin(), viewDirection(), kMoveOrderRange);
-  if (!hit || !hit->object) return;
+  if (!registry) return 0;
+  auto hit = CastShot(origin, direction, kMoveOrderRange);
+  if (!hit || !hit->object) return 0;
   int on = hit->object->layer();
-  if (on != layer::Default && on != layer::Ground) return;
-  if (registry->MoveFollowers(hit->point) > 0) pickUpButtonState = false;  // one order per press
+  if (on != layer::Default && on != layer::Ground) return 0;
+  int sent = registry->MoveFollowers(hit->point);
+  if (sent > 0) pickUpButtonState = false;  // one order per press
+  return sent;
+}
+
+bool PlayerCharacter::LookAt(const Vec3& point) {
+  PlayerMovement* m = movement();
+  MouseLook* look = m ? m->mouseLook.get() : nullptr;
+  if (!look || !isFinite(point)) return false;
+  Vec3 d = point - viewOrigin();
+  float flat = std::sqrt(d.x * d.x + d.z * d.z);
+  if (flat < 1e-4f && std::fabs(d.y) < 1e-4f) return false;
+  look->yaw = std::atan2(d.x, d.z) * kRad2Deg;
+  look->pitch = std::clamp(std::atan2(d.y, flat) * kRad2Deg, look->minimumPitch, look->maximumPitch);
+  return true;
 }
 
 void PlayerCharacter::ApplyDamage(float damage, Transform* attacker, bool melee) {

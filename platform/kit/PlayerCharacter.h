@@ -64,7 +64,12 @@ class PlayerCharacter : public Component {
   // Use control on the ground (layers "Default" and "Ground") up to this far: the NPC registry
   // sends the player's followers to the point looked at.
   static constexpr float kMoveOrderRange = 500.0f;
-  void SendFollowers();
+  // Along the view ray; returns how many followers were sent.
+  int SendFollowers();
+  int SendFollowers(const Vec3& origin, const Vec3& direction);
+  // Turns the view toward a point through the mouse look; false without a mouse look or when
+  // the point is where the view is.
+  bool LookAt(const Vec3& point);
   // The object the player looks at along the view ray (nullptr if none within `range`).
   GameObject* AimedObject(float range = 500.0f) const;
   // Where the view ray starts and where it points.

@@ -115,7 +115,7 @@ TEST_F(NpcTest, MoveOrderSendsOnlyTheFollowersAndTheFirstOneVoicesIt) {
   for (AI* sent : {&follower, &ordered}) {
     EXPECT_TRUE(sent->orderedMove);
     EXPECT_FALSE(sent->followPlayer);
-    EXPECT_TRUE(approxEqual(sent->startPosition, point));
+    EXPECT_LT(distance(sent->startPosition, point), 0.5f) << "the mesh point under the one asked for";
   }
   EXPECT_TRUE(leader.followPlayer);
   EXPECT_TRUE(enemy.followPlayer);

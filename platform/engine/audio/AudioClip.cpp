@@ -1,5 +1,7 @@
 #include "platform/engine/audio/AudioClip.h"
 
+#include "platform/engine/audio/ProceduralVoice.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -63,7 +65,12 @@ float decay(float t, float rate) { return std::exp(-t * rate); }
 }  // namespace
 
 const std::vector<std::string>& ProceduralSound::kinds() {
-  static const std::vector<std::string> k{"click", "shot", "footstep", "voice", "splash", "pickup"};
+  static const std::vector<std::string> k = [] {
+    std::vector<std::string> all{"click", "shot", "footstep", "voice", "splash", "pickup"};
+    const std::vector<std::string>& spoken = VoiceLineKinds();
+    all.insert(all.end(), spoken.begin(), spoken.end());
+    return all;
+  }();
   return k;
 }
 
@@ -102,7 +109,7 @@ AudioClipRef ProceduralSound::generate(const std::string& kind) {
       float f = t < 0.1f ? 880.0f : (t < 0.2f ? 1175.0f : 1568.0f);  // a rising three-note chime
       return 0.45f * std::sin(kTau * f * t) * decay(std::fmod(t, 0.1f), 12);
     });
-  return nullptr;
+  return MakeVoiceLine(kind);
 }
 
 }  // namespace sh

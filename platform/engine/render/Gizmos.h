@@ -23,6 +23,8 @@ struct DebugPrimitive {
 class Gizmos {
  public:
   static inline Color color = Color::white();  // colour of the next primitives
+  // The object picked in the debug view's inspector: some aids are drawn only for it.
+  static inline Ref<GameObject> selected;
   static void DrawLine(const Vec3& from, const Vec3& to);
   static void DrawRay(const Vec3& from, const Vec3& direction);
   static void DrawSphere(const Vec3& center, float radius);
