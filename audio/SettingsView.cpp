@@ -11,8 +11,9 @@
 namespace sh {
 
 namespace {
-const Color kChosen{0.95f, 0.78f, 0.3f, 1};
-const Color kOther{0.4f, 0.27f, 0.1f, 1};
+// Tints of a button's face: the level in use stands out in bright gold.
+const Color kChosen{1.5f, 1.65f, 1.1f, 1};
+const Color kOther = Color::white();
 }  // namespace
 
 void SettingsView::Update() {
@@ -21,7 +22,7 @@ void SettingsView::Update() {
   int current = QualitySettings::GetQualityLevel();
   for (size_t i = 0; i < qualityButtons.size(); ++i)
     if (qualityButtons[i])
-      if (Image* face = qualityButtons[i]->GetComponent<Image>()) face->color = static_cast<int>(i) == current ? kChosen : kOther;
+      qualityButtons[i]->color = static_cast<int>(i) == current ? kChosen : kOther;
 }
 
 // Hidden along with the dialog it sits in, the screen is closed: that dialog opens on its own

@@ -417,6 +417,7 @@ void BuildGamePlayScene() {
   BuildNpcManager();  // the registry the levels' NPC agents join
 
   GameObject& canvas = menu::canvas();
+  canvas.GetComponent<Canvas>()->sortingOrder = 1;  // dialogs and their screens over the levels' counters
   GameObject& touch = child(canvas, "TouchControlsPanel");
   touch.AddComponent<RectTransform>().Fill();
   manager.TouchControlsPanel = &touch;

@@ -50,7 +50,7 @@ SettingsScreen buildSettingsScreen(GameObject& parent, GameObject& preferences,
   for (GameObject* g : musicEmitters) settings.audioSourcesUsed.push_back(g);
 
   GameObject& panel = menu::panel("settingsScreen", parent, false);
-  panel.GetComponent<Image>()->color = {0.05f, 0.04f, 0.02f, 0.92f};  // hides the dialog beneath
+  panel.GetComponent<Image>()->color = {0.05f, 0.04f, 0.02f, 1.0f};  // a page of its own over the dialog
   SettingsView& view = panel.AddComponent<SettingsView>();
   menu::label("SettingsTitle", "Settings", panel, {0, 260}, 48);
 

@@ -347,8 +347,11 @@ TEST_F(FrontendTest, TheSettingsScreenOpensFromTheMainMenuAndItsControlsAnswerTh
   game_.clickAt(qx, qy);  // the lowest quality level
   frames(2);
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
-  Pixel chosen = at(qx / 640.0f, qy / 360.0f - 0.03f);
-  EXPECT_GT(chosen.r, 180) << "the chosen level's face is drawn bright";
+  auto [tx, ty] = point(0, 260);
+  game_.clickAt(tx, ty);  // the title: the pointer leaves the buttons
+  frames(2);
+  Pixel chosen = at(qx / 640.0f, qy / 360.0f - 0.03f), other = at((qx + 90) / 640.0f, qy / 360.0f - 0.03f);
+  EXPECT_GT(chosen.r + chosen.g, other.r + other.g + 60) << "the level in use stands out";
   auto [bx, by] = point(0, -260);
   game_.clickAt(bx, by);  // Back
   frames(1);
