@@ -1,10 +1,12 @@
 #include "platform/engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 
 #include "platform/engine/physics/PhysicsWorldImpl.h"
 
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 namespace sh {
@@ -243,33 +245,66 @@ std::uint64_t PhysicsWorld::Impl::pairKey(BodyId a, BodyId b) {
   return (std::uint64_t(a) << 32) | b;
 }
 
+namespace {
+
+// Bullet's tree over a triangle mesh is slow to build: one per mesh, shared by every body made of
+// it and kept for the recent meshes, so that a level's terrain is built into a tree once a run.
+struct MeshTree {
+  std::shared_ptr<const TriangleMesh> mesh;
+  btTriangleIndexVertexArray data;  // views the mesh
+  std::unique_ptr<btBvhTriangleMeshShape> shape;
+};
+
+std::deque<std::shared_ptr<MeshTree>>& recentMeshTrees() {
+  static std::deque<std::shared_ptr<MeshTree>> recent;
+  return recent;
+}
+
+std::shared_ptr<MeshTree> meshTreeOf(const std::shared_ptr<const TriangleMesh>& mesh) {
+  auto& recent = recentMeshTrees();
+  constexpr size_t kKept = 16;
+  for (const auto& tree : recent)
+    if (tree->mesh == mesh) return tree;
+  auto tree = std::make_shared<MeshTree>();
+  tree->mesh = mesh;
+  btIndexedMesh part;
+  part.m_numTriangles = int(mesh->indices.size() / 3);
+  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->indices.data());
+  part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
+  part.m_numVertices = int(mesh->vertices.size());
+  part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh->vertices.data());
+  part.m_vertexStride = sizeof(Vec3);
+  part.m_indexType = PHY_INTEGER;
+  part.m_vertexType = PHY_FLOAT;
+  tree->data.addIndexedMesh(part, PHY_INTEGER);
+  tree->shape = std::make_unique<btBvhTriangleMeshShape>(&tree->data, true);
+  recent.push_front(tree);
+  if (recent.size() > kKept) recent.pop_back();
+  return tree;
+}
+
+}  // namespace
+
+void PhysicsWorld::forgetMeshTrees() { recentMeshTrees().clear(); }
+
 void PhysicsWorld::Impl::rebuildShape(BodyRecord& r) {
   r.shape.reset();
-  r.meshData.reset();
+  r.meshTree.reset();
   const Shape& s = r.desc.shape;
   if (!shapeIsValid(s)) return;
   switch (s.kind) {
-    case Shape::Kind::Box: r.shape = std::make_unique<btBoxShape>(toBt(s.halfExtents)); break;
-    case Shape::Kind::Sphere: r.shape = std::make_unique<btSphereShape>(s.radius); break;
+    case Shape::Kind::Box: r.shape = std::make_shared<btBoxShape>(toBt(s.halfExtents)); break;
+    case Shape::Kind::Sphere: r.shape = std::make_shared<btSphereShape>(s.radius); break;
     case Shape::Kind::Capsule:
-      r.shape = std::make_unique<btCapsuleShape>(s.radius, std::max(0.0f, s.height - 2 * s.radius));
+      r.shape = std::make_shared<btCapsuleShape>(s.radius, std::max(0.0f, s.height - 2 * s.radius));
       break;
     case Shape::Kind::Mesh: {
-      const TriangleMesh& m = *s.mesh;
-      btIndexedMesh part;
-      part.m_numTriangles = int(m.indices.size() / 3);
-      part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(m.indices.data());
-      part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
-      part.m_numVertices = int(m.vertices.size());
-      part.m_vertexBase = reinterpret_cast<const unsigned char*>(m.vertices.data());
-      part.m_vertexStride = sizeof(Vec3);
-      part.m_indexType = PHY_INTEGER;
-      part.m_vertexType = PHY_FLOAT;
-      r.meshData = std::make_unique<btTriangleIndexVertexArray>();
-      r.meshData->addIndexedMesh(part, PHY_INTEGER);
-      auto mesh = std::make_unique<btBvhTriangleMeshShape>(r.meshData.get(), true);
-      if (s.meshScale != Vec3(1)) mesh->setLocalScaling(toBt(s.meshScale));
-      r.shape = std::move(mesh);
+      std::shared_ptr<MeshTree> tree = meshTreeOf(s.mesh);
+      if (s.meshScale != Vec3(1))
+        r.shape = std::make_shared<btScaledBvhTriangleMeshShape>(tree->shape.get(), toBt(s.meshScale));
+      else
+        r.shape = std::shared_ptr<btCollisionShape>(tree, tree->shape.get());
+      r.meshTree = std::move(tree);
       break;
     }
   }

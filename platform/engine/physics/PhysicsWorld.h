@@ -109,6 +109,9 @@ struct CharacterMove {
 
 class PhysicsWorld {
  public:
+  // Bodies of the same triangle mesh share one tree, kept for the recent meshes of the run;
+  // this forgets the kept ones (a benchmark's cold start).
+  static void forgetMeshTrees();
   PhysicsWorld();
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;

@@ -20,8 +20,8 @@ inline bool isFinite(const Quat& q) {
 struct BodyRecord {
   BodyId id = kNoBody;
   BodyDesc desc;
-  std::unique_ptr<btCollisionShape> shape;                // null while the shape is degenerate
-  std::unique_ptr<btTriangleIndexVertexArray> meshData;  // views desc.shape.mesh
+  std::shared_ptr<btCollisionShape> shape;  // null while the shape is degenerate
+  std::shared_ptr<const void> meshTree;     // a mesh's shared tree, held while the body uses it
   btCollisionObject object;
   bool inWorld = false;
   bool grounded = false;  // last character move ended on the ground

@@ -221,6 +221,24 @@ TEST(PhysicsQueries, MeshFacesAreOneSidedForRays) {
   EXPECT_TRUE(w.checkCapsule({0, 0.2f, 0}, {0, 2, 0}, 0.25f));
 }
 
+// Bodies of one mesh share its tree, whatever their scale, and each keeps its own placement.
+TEST(PhysicsQueries, BodiesOfOneMeshShareItsTreeAtTheirOwnScale) {
+  auto quad = groundQuad(5);
+  PhysicsWorld w;
+  BodyId plain = w.add(BodyDesc{Shape::triangles(quad), {0, 0, 0}});
+  BodyId wide = w.add(BodyDesc{Shape::triangles(quad, Vec3(4, 1, 4)), {0, -2, 0}});
+  auto nearHit = w.raycast({3, 10, 3}, vec::down, 100);
+  ASSERT_TRUE(nearHit);
+  EXPECT_EQ(nearHit->body, plain);
+  auto farHit = w.raycast({15, 10, 15}, vec::down, 100);
+  ASSERT_TRUE(farHit) << "only the scaled copy reaches out to 20";
+  EXPECT_EQ(farHit->body, wide);
+  EXPECT_NEAR(farHit->distance, 12, 1e-3f);
+  EXPECT_FALSE(w.raycast({15, -10, 15}, vec::up, 100)) << "scaled faces stay one-sided";
+  w.remove(plain);
+  EXPECT_TRUE(w.raycast({3, 10, 3}, vec::down, 100)) << "the shared tree outlives the first body";
+}
+
 TEST(PhysicsQueries, DisabledAndMovedBodies) {
   PhysicsWorld w;
   BodyId id = w.add(boxAt({0, 0, 5}));
