@@ -54,6 +54,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
       out.levels = static_cast<int>(n);
     } else if (a == "--screenshot") {
       if (!value(out.screenshot)) return false;
+    } else if (a == "--frame-log") {
+      if (!value(out.frameLog)) return false;
     } else if (a == "--frames") {
       if (!number(1, 1000000, n)) return false;
       out.frames = static_cast<int>(n);
@@ -121,6 +123,8 @@ std::string helpText(const Options& opt) {
          levels +
          ")\n"
          "  --screenshot FILE   write a PNG of frame N (--frames N) and quit\n"
+         "  --frame-log FILE    write every frame's wall time in milliseconds, game time, scene\n"
+         "                      and load time to FILE, one line a frame (for ./run bench)\n"
          "  --window-size WxH   window size in pixels (default 1280x720)\n"
          "  --help, -h          this text\n"
          "\n"

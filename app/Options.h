@@ -18,6 +18,7 @@ struct Options {
   int levels = kDefaultLevels;  // autoplay: how many levels to play
   std::string screenshot;
   int frames = 0;
+  std::string frameLog;  // write each frame's time here (benchmarks)
   int width = 1280, height = 720;  // window size
   bool help = false;
 };

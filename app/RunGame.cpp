@@ -1,3 +1,4 @@
+#include <chrono>
 #include <iostream>
 
 #include "app/Autoplay.h"
@@ -5,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/app/FrameLog.h"
 
 #ifdef SH_HAVE_DESKTOP
 #include "platform/desktop/DesktopGame.h"
@@ -41,11 +43,20 @@ int runHeadlessAutoplay(const Options& opt) {
     std::cerr << "hunt: no scenes to play\n";
     return 1;
   }
+  FrameLog log;
+  std::string reason;
+  if (!opt.frameLog.empty() && !log.open(opt.frameLog, reason)) {
+    std::cerr << "hunt: " << reason << "\n";
+    return 1;
+  }
   SceneManager::LoadScene(0);
   const long frameLimit = autoplayFrameLimit(opt.levels);
   for (long frame = 0; frame < frameLimit && !Engine::get().quitRequested(); ++frame) {
+    auto start = std::chrono::steady_clock::now();
     if (!bot.step()) break;
     Engine::get().frame(1.0f / 60.0f);
+    if (log.isOpen())
+      log.frame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   return botStatus(bot);
 }
@@ -58,6 +69,7 @@ int runGame(const Options& opt) {
   if (!opt.headless) {
     desktop::RunSettings run;
     run.screenshot = opt.screenshot;
+    run.frameLog = opt.frameLog;
     run.frames = opt.frames;
     run.width = opt.width;
     run.height = opt.height;

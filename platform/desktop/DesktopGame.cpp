@@ -1,5 +1,7 @@
 #include "platform/desktop/DesktopGame.h"
 
+#include "platform/engine/app/FrameLog.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -282,6 +284,11 @@ int RunDesktopGame(const RunSettings& settings, bool& noWindow) {
   // The audio services are made with the engine: start it afresh with the OpenAL backend.
   Engine::reset();
   if (SceneManager::sceneCount() > 0) SceneManager::LoadScene(0);
+  FrameLog log;
+  if (!settings.frameLog.empty() && !log.open(settings.frameLog, reason)) {
+    std::cerr << "hunt: " << reason << "\n";
+    return 1;
+  }
   bool fixed = settings.fixedStep || settings.frames > 0;
   Uint64 last = SDL_GetPerformanceCounter();
   int frame = 0;
@@ -291,7 +298,11 @@ int RunDesktopGame(const RunSettings& settings, bool& noWindow) {
     last = now;
     if (fixed) dt = 1.0f / 60.0f;  // fixed steps make screenshots and bot runs reproducible
     if (settings.frames > 0 && frame + 1 >= settings.frames) game.keepNextFrame();
-    if (!game.frame(std::clamp(dt, 0.0f, 0.25f))) break;
+    bool going = game.frame(std::clamp(dt, 0.0f, 0.25f));
+    if (log.isOpen())
+      log.frame(1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - now) /
+                static_cast<double>(SDL_GetPerformanceFrequency()));
+    if (!going) break;
     if (settings.frames > 0 && frame + 1 >= settings.frames) {
       if (!settings.screenshot.empty() && !game.screenshot(settings.screenshot, reason)) {
         std::cerr << "hunt: " << reason << "\n";

@@ -16,6 +16,7 @@ struct RunSettings {
   // Something else drives the player (the autoplay bot): called before every engine frame, after
   // the devices' input; the mouse is never captured. The loop ends when it returns false.
   std::function<bool()> driver;
+  std::string frameLog;    // write every frame's time here (see FrameLog)
 };
 
 // Returns the exit status; sets `noWindow` (and returns 0) when no window could be opened, so the
