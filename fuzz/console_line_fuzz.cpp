@@ -1,9 +1,12 @@
 // Fuzz target: the console's line language. Every line is tokenised, every word parsed as each
 // value type and compared as an expectation would, and the line run as a command against an
-// empty world (lines that run frames or load scenes are parsed but not run, to keep each input
-// fast). Nothing may crash, hang or trip a sanitizer; errors must be the console's own.
+// empty world with a file-backed store (lines that run frames or load scenes are parsed but not
+// run, to keep each input fast). Nothing may crash, hang or trip a sanitizer; errors must be the console's own.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -21,8 +24,12 @@ bool runsFrames(const std::string& command) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // A store with a file, so that prefs lines save as they do in play.
   static bool ready = [] {
-    sh::Prefs::UseMemory();
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("sh-console-fuzz-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    sh::Prefs::UseFile((dir / "settings.json").string());
     return true;
   }();
   (void)ready;
