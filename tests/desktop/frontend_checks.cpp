@@ -14,6 +14,7 @@
 #include "platform/desktop/Overlays.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -634,6 +635,24 @@ TEST_F(FrontendTest, EveryLevelLooksLikeTheSavannaAtTheLowestAndTheHighestQualit
   SceneManager::ClearRegistry();
 }
 
+
+// A quality level asking for more than this display gives (multisampling past its limit) drops to
+// the level below, said once, and the frame is still drawn.
+TEST_F(FrontendTest, AQualityLevelTheDisplayCannotGiveDropsToTheOneBelowSaidOnce) {
+  open();
+  MemoryLog lines;
+  camera("Main Camera", {0, 0, -10}, true);
+  box("target", {0, 0, 0}, Color::red());
+  QualitySettings::SetLevels({{"Plain", false, 0, 0, 0, 0.2f, 200.0f}, {"Impossible", true, 50, 1024, 1024, 1.0f, 500.0f}}, 1);
+  frames(2);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+  EXPECT_EQ(lines.count("quality level Impossible needs 1024x multisampling, which this display lacks: using Plain"), 1);
+  QualitySettings::SetQualityLevel(1);
+  frames(2);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+  EXPECT_EQ(lines.count("quality level Impossible needs 1024x multisampling, which this display lacks: using Plain"), 1);
+  EXPECT_GT(at(0.5f, 0.5f).r, 120) << "the frame is drawn at the level below";
+}
 }  // namespace
 
 TEST_F(FrontendTest, NpcFiguresStandInTheirFactionColoursAndMoveWithTheirClips) {

@@ -167,6 +167,36 @@ TEST_F(LevelRunTest, ARetryReusesTheLevelsMesh) {
   EXPECT_TRUE(NavMesh::HasMesh());
 }
 
+// A level run without a window stands on its terrain (the player, the cover and the pickups on
+// the ground there) and makes none of what only drawing needs: no drawn meshes, no grass.
+TEST_F(LevelRunTest, AHeadlessLevelStandsOnItsTerrainAndMakesNothingOnlyDrawingNeeds) {
+  for (int level : {3, 7}) {
+    SCOPED_TRACE(level);
+    playLevel(level);
+    const LevelContent& content = LevelContentTable()[static_cast<size_t>(level)];
+    GameObject& root = *manager().levels[static_cast<size_t>(level)];
+    for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>())
+      EXPECT_FALSE(r->customMesh.built()) << r->gameObject().name();
+    int grass = 0;
+    for (InstancedRenderer* r : FindObjectsOfType<InstancedRenderer>()) {
+      EXPECT_TRUE(r->buildInstances) << "placements made before any drawing";
+      ++grass;
+    }
+    EXPECT_GT(grass, 0);
+    RaycastHit down;
+    ASSERT_TRUE(Physics::Raycast(manager().Player->transform().position(), Vec3(0, -1, 0), &down, 5.0f,
+                                 LayerMask::GetMask({"Ground"})));
+    EXPECT_NEAR(down.point.y, GroundHeight(content, down.point), 0.05f);
+    for (Transform* piece : root.transform().Find("Cover")->children()) {
+      BoxCollider* box = piece->GetComponent<BoxCollider>();
+      Vec3 foot = box->worldCenter() - Vec3(0, box->size.y * 0.5f, 0);
+      EXPECT_LE(foot.y, GroundHeight(content, foot) + 1e-3f) << piece->gameObject().name() << " floats";
+    }
+    for (Transform* cash : manager().pickUp[static_cast<size_t>(level)]->transform().children())
+      EXPECT_NEAR(cash->position().y, GroundHeight(content, cash->position()) + 0.5f, 1e-3f);
+  }
+}
+
 // A hunter with the first weapon runs along the navigation mesh towards the nearest huntable
 // animal, keeping clear of the hippos' water, and from shooting distance fires the weapon's
 // hit-scan shot at the animal's body at a human pace, closing in when cover is in the way and
