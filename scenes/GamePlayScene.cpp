@@ -94,6 +94,12 @@ void buildGround(const LevelContent& content, GameObject& root) {
   MeshCollider& collider = plain.AddComponent<MeshCollider>();
   collider.sharedMesh = terrain.collisionMesh();
   collider.navigationStatic = true;
+  GameObject& surround = child(ground, "Surround");
+  surround.setLayer(layer::Ground);
+  MeshCollider& beyond = surround.AddComponent<MeshCollider>();
+  beyond.sharedMesh = terrain.surroundCollision();
+  beyond.navigationStatic = false;
+  drawMesh(surround, LazyMesh([&terrain] { return terrain.surroundMesh(); })).material.mainTexture = "ground detail";
   for (int row = 0; row < terrain.chunkRows(); ++row)
     for (int column = 0; column < terrain.chunkColumns(); ++column) {
       GameObject& chunk = child(plain, "Chunk" + std::to_string(row) + "_" + std::to_string(column));

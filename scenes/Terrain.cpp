@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "scenes/LevelContent.h"
 
@@ -125,6 +126,53 @@ Terrain::Terrain(const LevelContent& level) : level_(&level) {
     for (int i = 0; i + 1 < columns_; ++i)
       mesh->indices.insert(mesh->indices.end(), {at(i, j), at(i, j + 1), at(i + 1, j), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)});
   collision_ = std::move(mesh);
+
+  // The plain's edge as a loop of its grid points, then rings further out.
+  std::vector<std::pair<int, int>> loop;
+  for (int i = 0; i < columns_ - 1; ++i) loop.emplace_back(i, 0);
+  for (int j = 0; j < rows_ - 1; ++j) loop.emplace_back(columns_ - 1, j);
+  for (int i = columns_ - 1; i > 0; --i) loop.emplace_back(i, rows_ - 1);
+  for (int j = rows_ - 1; j > 0; --j) loop.emplace_back(0, j);
+  surroundRing_ = static_cast<int>(loop.size());
+  Vec2 centre = origin_ + Vec2(static_cast<float>(columns_ - 1), static_cast<float>(rows_ - 1)) * (kCell * 0.5f);
+  Vec2 halfSize = Vec2(static_cast<float>(columns_ - 1), static_cast<float>(rows_ - 1)) * (kCell * 0.5f);
+  const float rings[] = {0, 6, 16, 34, 70, 130, 230, 380};
+  auto surround = std::make_shared<TriangleMesh>();
+  for (float out : rings)
+    for (auto [i, j] : loop) {
+      Vec2 edge = origin_ + Vec2(static_cast<float>(i), static_cast<float>(j)) * kCell;
+      // Outwards from the nearest side; round the corners, along the diagonal.
+      Vec2 rel = (edge - centre) / halfSize;
+      Vec2 dir(std::fabs(rel.x) > 0.999f ? glm::sign(rel.x) : 0.0f, std::fabs(rel.y) > 0.999f ? glm::sign(rel.y) : 0.0f);
+      Vec2 p = edge + glm::normalize(dir) * out;
+      float h = out == 0 ? gridHeight(i, j)
+                         : gridHeight(i, j) * (1.0f - smooth(0.0f, 30.0f, out)) +
+                               rolling(p, o) + 16.0f * smooth(8.0f, 260.0f, out) * (0.55f + 0.45f * glm::simplex(p / 90.0f + o));
+      surroundPoints_.push_back(p);
+      surround->vertices.emplace_back(p.x, h, p.y);
+    }
+  auto n = static_cast<std::uint32_t>(surroundRing_);
+  for (std::uint32_t r = 0; r + 1 < std::size(rings); ++r)
+    for (std::uint32_t k = 0; k < n; ++k) {
+      std::uint32_t a = r * n + k, b = r * n + (k + 1) % n, c = a + n, d = b + n;
+      surround->indices.insert(surround->indices.end(), {a, b, c, b, d, c});
+    }
+  surround_ = std::move(surround);
+}
+
+MeshPtr Terrain::surroundMesh() const {
+  auto mesh = std::make_shared<Mesh>();
+  const Color far{0.62f, 0.56f, 0.42f, 1};
+  for (size_t k = 0; k < surround_->vertices.size(); ++k) {
+    const Vec3& v = surround_->vertices[k];
+    Vec2 p = surroundPoints_[k];
+    float ring = static_cast<float>(k / static_cast<size_t>(surroundRing_));
+    Color c = mix(groundColour(p.x, p.y), far, std::min(ring * 0.2f, 0.7f));
+    mesh->add(v, vec::up, {v.x / 4.0f, v.z / 4.0f}, c);
+  }
+  mesh->indices = surround_->indices;
+  mesh->computeNormals();
+  return mesh;
 }
 
 bool Terrain::contains(float x, float z) const {

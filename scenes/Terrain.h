@@ -43,6 +43,12 @@ class Terrain {
   int chunkRows() const;
   MeshPtr chunkMesh(int column, int row) const;
 
+  // The land round the plain, rising into low hills that ring it: it meets the plain's edge
+  // without a seam, holds the player up (it is not baked: nothing of the hunt goes there) and is
+  // drawn in one mesh.
+  const std::shared_ptr<const TriangleMesh>& surroundCollision() const { return surround_; }
+  MeshPtr surroundMesh() const;
+
   static constexpr float kCell = 2.0f;        // metres between grid points
   static constexpr int kChunkCells = 32;      // cells along a drawn chunk's side
 
@@ -55,6 +61,9 @@ class Terrain {
   int columns_ = 0, rows_ = 0;  // grid points along x and z
   std::vector<float> heights_;
   std::shared_ptr<const TriangleMesh> collision_;
+  std::shared_ptr<const TriangleMesh> surround_;
+  std::vector<Vec2> surroundPoints_;  // ring by ring, from the plain's edge outwards
+  int surroundRing_ = 0;              // points in a ring
 };
 
 // The terrain of a level of the content table, made once per run; other content gets a terrain

@@ -47,6 +47,11 @@ TEST(Terrain, EveryLevelStandsOnSaneGround) {
       EXPECT_LT(t.heightAt(w.centre.x, w.centre.z), surface);
       EXPECT_GT(t.heightAt(w.centre.x, w.centre.z + w.size.z * 0.5f + 0.5f), surface) << "a bank at the edge";
     }
+    // The land round the plain meets its edge without a seam and rises away from it.
+    const TriangleMesh& around = *t.surroundCollision();
+    for (std::uint32_t i : around.indices) ASSERT_LT(i, around.vertices.size());
+    for (size_t k = 0; k < 50; ++k) EXPECT_NEAR(around.vertices[k].y, t.heightAt(around.vertices[k].x, around.vertices[k].z), 1e-3f);
+    EXPECT_GT(around.vertices.back().y, 3.0f);
     // Where the grid says, the triangles say: heights between points follow the mesh.
     const TriangleMesh& m = *t.collisionMesh();
     for (size_t k = 0; k < m.vertices.size(); k += 997) EXPECT_NEAR(t.heightAt(m.vertices[k].x, m.vertices[k].z), m.vertices[k].y, 1e-4f);
