@@ -1,8 +1,11 @@
 #include "platform/kit/VisibleBody.h"
 
+#include <algorithm>
+
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Time.h"
 #include "platform/kit/PlayerCharacter.h"
+#include "platform/kit/PlayerMovement.h"
 #include "platform/kit/ViewLink.h"
 
 namespace sh {
@@ -39,7 +42,21 @@ void VisibleBody::follow(const Transform& p) {
     velocity_ = Vec3(0);
   }
   placed_ = true;
-  transform().setPositionAndRotation(at, euler(0, p.eulerAngles().y, 0));
+  transform().setPositionAndRotation(at, euler(0, p.eulerAngles().y, 0) * posture(p));
+}
+
+// The body's posture from the movement's capsule: standing or crouching it keeps its feet on the
+// ground and is as tall as the capsule (it is centred on the capsule's centre); prone it lies
+// along the heading, head first.
+Quat VisibleBody::posture(const Transform& p) {
+  const PlayerMovement* move = p.gameObject().GetComponent<PlayerMovement>();
+  bool prone = move && move->proned;
+  float squash = 1.0f;
+  if (move && !prone && move->standingHeight > 0.0f) squash = std::clamp(move->capsuleHeight / move->standingHeight, 0.1f, 1.0f);
+  transform().setLocalScale(Vec3(1.0f, squash, 1.0f));
+  // Lying, the held weapon still points ahead.
+  if (weaponMesh) weaponMesh->transform().setLocalRotation(prone ? euler(-90.0f, 0.0f, 0.0f) : kIdentity);
+  return prone ? euler(90.0f, 0.0f, 0.0f) : kIdentity;
 }
 
 void VisibleBody::LateUpdate() {

@@ -25,6 +25,7 @@ class VisibleBody : public Component {
 
  private:
   void follow(const Transform& player);
+  Quat posture(const Transform& player);
   void showViewWeapons(bool shown);
   bool viewWeaponsShown_ = true;
   bool placed_ = false;

@@ -212,3 +212,20 @@ TEST_F(PlayerTest, JumpsFromTheGroundAndLandsAgain) {
   EXPECT_EQ(move->fallingDistance, 0.0f);
   EXPECT_NEAR(player->transform().position().y, 1.0f, 0.1f);
 }
+
+TEST_F(PlayerTest, TheVisibleBodyKeepsItsFeetOnTheGroundCrouchingAndLiesAlongTheHeadingProne) {
+  Transform& body = GameObject::Find("VisibleBody")->transform();
+  auto feetY = [&] { return body.TransformPoint(Vec3(0, -move->standingHeight * 0.5f, 0)).y; };
+  seconds(0.5f);
+  EXPECT_NEAR(feetY(), 0.0f, 0.05f) << "standing";
+  Input::SetButton("crouch", true);
+  seconds(1.0f);
+  Input::SetButton("crouch", false);
+  ASSERT_TRUE(move->crouched);
+  EXPECT_NEAR(body.localScale().y, move->crouchingHeight / move->standingHeight, 1e-3f);
+  EXPECT_NEAR(feetY(), 0.0f, 0.05f) << "crouched: as tall as the capsule, feet still on the ground";
+  Input::SetButton("prone", true);
+  seconds(1.0f);
+  ASSERT_TRUE(move->proned);
+  EXPECT_NEAR(glm::dot(body.up(), player->transform().forward()), 1.0f, 1e-3f) << "lying head first along the heading";
+}
