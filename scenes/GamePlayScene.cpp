@@ -302,8 +302,8 @@ void buildObjectives(const LevelContent& content, GameObject& root) {
     Ref<Text> npcCaption;
     label(npcs, "PoachersDown", npcCaption, {0, 1}, {150, -90}, TextAnchor::MiddleLeft);
     npcCaption->text = "Poachers down";
-    label(npcs, "Die", trigger.Die, {0, 1}, {330, -90}, TextAnchor::MiddleLeft);
-    label(npcs, "Total", trigger.Total, {0, 1}, {375, -90}, TextAnchor::MiddleLeft);
+    label(npcs, "Die", trigger.Die, {0, 1}, {400, -90}, TextAnchor::MiddleLeft);
+    label(npcs, "Total", trigger.Total, {0, 1}, {455, -90}, TextAnchor::MiddleLeft);
     GameObject& panel = child(npcs, "LevelComplete");
     panel.SetActive(false);
     trigger.LevelComplete = &panel;
@@ -414,7 +414,6 @@ void BuildGamePlayScene() {
   emitter.playOnAwake = false;
   manager.clip = ProceduralSound::Make("click");
   LevelNavigation& navigation = managerObject.AddComponent<LevelNavigation>();
-  BuildNpcManager();
 
   GameObject& spawn = GameObject::Create("PlayerSpawnPos0");
   spawn.transform().setPosition(kSpawnPoint);

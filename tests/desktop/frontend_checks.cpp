@@ -40,6 +40,9 @@
 #include "platform/hooks.h"
 #include "scenes/GameScenes.h"
 #include "scenes/LevelContent.h"
+#include "platform/engine/render/Gizmos.h"
+#include "platform/kit/PlayerMovement.h"
+#include "scenes/LevelContent.h"
 
 using namespace sh;
 
@@ -694,4 +697,71 @@ TEST_F(FrontendTest, NpcFiguresStandInTheirFactionColoursAndMoveWithTheirClips) 
   EXPECT_TRUE(green.g > green.r && green.g > green.b) << green.r << " " << green.g << " " << green.b;
   EXPECT_TRUE(red.r > red.g + 40 && red.r > red.b + 40) << red.r << " " << red.g << " " << red.b;
   EXPECT_TRUE(blue.b > blue.r + 40 && blue.b > blue.g) << blue.r << " " << blue.g << " " << blue.b;
+}
+
+// The debug view over a level with NPCs: the poachers' perception aids (yellow, red and green
+// spheres and lines) and the orange points of their route, with the links of the point picked in
+// the inspector, are drawn only while it is on. SH_FRONTEND_SHOTS=DIR keeps the picture.
+TEST_F(FrontendTest, TheDebugViewDrawsTheNpcsAidsAndTheirRoutesPointsAndLinks) {
+  open(640, 360);
+  InstallGameHooks();
+  RegisterGameScenes();
+  Prefs::SetInt("Level", 2);
+  SceneManager::LoadScene("GamePlay");
+  frames(3);
+  const LevelContent& level = LevelContentTable()[2];
+  Vec3 stand(45, 0, 5);
+  stand.y = GroundHeight(level, stand) + 1.2f;
+  PlayerCharacter& pc = *PlayerCharacter::instance;
+  pc.GetComponent<PlayerMovement>()->Teleport(stand);
+  GameObject* middle = GameObject::Find("Route0Point1");
+  ASSERT_NE(middle, nullptr);
+  ASSERT_TRUE(pc.LookAt(middle->transform().position()));
+  auto aidPixels = [&] {
+    int n = 0;
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) {
+        Pixel p = at((x + 0.5f) / width_, (y + 0.5f) / height_);
+        bool orange = p.r > 220 && p.g > 120 && p.g < 190 && p.b < 70;
+        bool yellow = p.r > 220 && p.g > 200 && p.b < 70;
+        bool green = p.g > 200 && p.r < 60 && p.b < 60;
+        n += orange || yellow || green;
+      }
+    return n;
+  };
+  frames(3);
+  int without = aidPixels();
+  game_.setDebugView(true);
+  Gizmos::selected = middle;
+  frames(2);
+  EXPECT_GT(aidPixels(), without + 40) << "the aids and the route are drawn in the debug view";
+  Gizmos::selected = nullptr;
+}
+
+// Level 6 as it starts: the ranger stands beside the hunter in the rangers' green, and the HUD
+// shows the NPC counter's caption and labels under the animal counter.
+TEST_F(FrontendTest, TheNpcCounterLevelShowsItsLabelsAndItsRangerBesideTheHunter) {
+  open(640, 360);
+  InstallGameHooks();
+  RegisterGameScenes();
+  Prefs::SetInt("Level", 6);
+  SceneManager::LoadScene("GamePlay");
+  frames(3);
+  GameObject* ranger = GameObject::Find("Ranger0");
+  ASSERT_NE(ranger, nullptr);
+  ASSERT_TRUE(PlayerCharacter::instance->LookAt(ranger->transform().position() + Vec3(0, 1.0f, 0)));
+  frames(3);
+  const Color shirt = FactionColor(1);
+  int green = 0;
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) {
+      Pixel p = at((x + 0.5f) / width_, (y + 0.5f) / height_);
+      green += p.g > p.r + 40 && p.g > p.b + 60 && p.r < 110 && p.g > 90;
+    }
+  EXPECT_GT(green, 150) << "the ranger's shirt, " << shirt.g;
+  Transform* counter = GameManager::Instance->levels[6]->transform().Find("NpcCounter");
+  ASSERT_NE(counter, nullptr);
+  EXPECT_EQ(counter->Find("PoachersDown")->GetComponent<Text>()->text, "Poachers down");
+  EXPECT_EQ(counter->Find("Total")->GetComponent<Text>()->text, " /  17");
+  EXPECT_TRUE(counter->gameObject().activeInHierarchy());
 }
