@@ -162,16 +162,16 @@ void main() {})";
 // The sky behind everything: one triangle over the screen at the far plane; each pixel's view
 // ray picks the gradient, the sun disc and the hills on the horizon.
 const char* kSkyVertexShader = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProj;
+out vec4 vFar;  // the far plane's point under the pixel, before the division (exact to interpolate)
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vFar = uInverseViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 })";
 
 const char* kSkyFragmentShader = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProj;
+in vec4 vFar;
 uniform vec3 uEye;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
@@ -185,14 +185,18 @@ uniform vec3 uFogColor;
 uniform float uFogAmount;
 out vec4 fragColor;
 void main() {
-  vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 ray = normalize(far.xyz / far.w - uEye);
+  vec3 ray = normalize(vFar.xyz / vFar.w - uEye);
   float up = ray.y;
-  vec3 rgb = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.4));
+  vec3 rgb = mix(uHorizon, uZenith, sqrt(sqrt(clamp(up, 0.0, 1.0))) * 0.85);
+  // Costly parts only where they show: the glow round the sun, the hills near the horizon.
   float toSun = dot(ray, uSunDir);
-  rgb += uSunColor * 0.35 * pow(max(toSun, 0.0), 12.0);  // glow round the sun
-  if (toSun > uSunCos) rgb = mix(rgb, uSunColor * 3.0, smoothstep(uSunCos, mix(uSunCos, 1.0, 0.3), toSun));
-  if (uHillHeight > 0.0) {
+  if (toSun > 0.5) {
+    float glow = toSun * toSun;
+    glow *= glow;
+    rgb += uSunColor * 0.35 * glow * glow * glow;
+    if (toSun > uSunCos) rgb = mix(rgb, uSunColor * 3.0, smoothstep(uSunCos, mix(uSunCos, 1.0, 0.3), toSun));
+  }
+  if (uHillHeight > 0.0 && up < uHillHeight * 1.05) {
     float a = atan(ray.z, ray.x);
     float h = uHillHeight * (0.55 + 0.22 * sin(3.0 * a + uHillPhase.x) + 0.13 * sin(7.0 * a + uHillPhase.y) +
                              0.07 * sin(17.0 * a + uHillPhase.z) + 0.03 * sin(41.0 * a + uHillPhase.w));
