@@ -1,6 +1,7 @@
-// NPC agents on one level, headless: the frame's cost with 50, 100 and 200 NPCs of three
-// factions perceiving, patrolling and fighting, beside the same number of bare DetourCrowd
-// agents walking on the same mesh; and one round of the registry's closest-target query.
+// NPC agents, headless: the frame's cost with 50, 100 and 200 NPCs of three factions perceiving,
+// patrolling and fighting on open ground and on one of the game's levels, beside the same number
+// of bare DetourCrowd agents walking on the same mesh; and one round of the registry's
+// closest-target query.
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
 #include <benchmark/benchmark.h>
@@ -9,18 +10,26 @@
 #include <random>
 #include <vector>
 
+#include "flow/LevelTrigger.h"
+#include "flow/LevelTriggers.h"
 #include "npc/AI.h"
+#include "platform/adsdk/AdMediation.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/navigation/NavMesh.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/kit/CharacterDamage.h"
 #include "platform/kit/NpcPrefabs.h"
+#include "platform/hooks.h"
 #include "platform/kit/NpcRegistry.h"
+#include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/Prefabs.h"
 #include "platform/kit/WaypointGroup.h"
 #include "player/CameraControl.h"
+#include "scenes/GameScenes.h"
 
 namespace {
 
@@ -116,6 +125,42 @@ void NpcFrameBareCrowd(benchmark::State& state) {
   Engine::reset();
 }
 BENCHMARK(NpcFrameBareCrowd)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The same on one of the game's levels: the level with its band of NPCs, its animals and the
+// hunter (who cannot die here), and `count` more NPCs of the three factions spread over its mesh.
+void NpcLevelFrame(benchmark::State& state) {
+  Engine::reset();
+  Prefs::UseMemory();
+  Random::Seed(7);
+  AdMediation::Reset();
+  InstallGameHooks();
+  if (SceneManager::sceneCount() == 0) RegisterGameScenes();
+  LevelTriggers::totaltarget = 0;
+  LevelTrigger::lessSoldier = 0;
+  CharacterDamage::Soldierdie = 0;
+  Prefs::SetInt("Level", 8);
+  SceneManager::LoadScene("GamePlay");
+  Engine::get().frame(1.0f / 60);  // the load
+  Engine::get().frame(1.0f / 60);  // the level's content on, the bake
+  Time::setTimeScale(1.0f);
+  PlayerCharacter& hunter = *PlayerCharacter::instance;
+  hunter.maximumHitPoints = hunter.hitPoints = 1e12f;
+  std::mt19937 rng(13);
+  std::uniform_real_distribution<float> spot(-70, 70);
+  int placed = 0;
+  for (int tries = 0; placed < state.range(0) && tries < 20 * state.range(0); ++tries) {
+    NavMeshHit hit;
+    if (!NavMesh::SamplePosition(Vec3(spot(rng), 0, spot(rng)), &hit, 10)) continue;
+    NpcSetup setup{.name = "Extra" + std::to_string(placed), .faction = 1 + placed % 3, .hitPoints = 1e9f, .standWatch = true};
+    BuildNpc(setup, hit.position, static_cast<float>(placed * 53 % 360));
+    ++placed;
+  }
+  for (int i = 0; i < 120; ++i) Engine::get().frame(1.0f / 60);
+  for (auto _ : state) Engine::get().frame(1.0f / 60);
+  state.counters["npcs"] = static_cast<double>(NpcRegistry::instance ? NpcRegistry::instance->liveNpcs().size() : 0);
+  Engine::reset();
+}
+BENCHMARK(NpcLevelFrame)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // Every NPC asks the registry once, as a behaviour step does, with the perception range.
 void RegistryQueryRound(benchmark::State& state) {
