@@ -8,6 +8,10 @@
 #include <random>
 #include <vector>
 
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/navigation/NavMesh.h"
+#include "platform/engine/navigation/NavMeshAgent.h"
 #include "platform/engine/navigation/NavMeshWorld.h"
 
 namespace {
@@ -27,6 +31,7 @@ NavGeometry obstacleField() {
 void BakeSingleTile(benchmark::State& state) {
   NavGeometry g = obstacleField();
   for (auto _ : state) {
+    NavMeshWorld::forgetBakes();
     NavMeshWorld nav;
     benchmark::DoNotOptimize(nav.bake(g));
   }
@@ -38,11 +43,26 @@ void BakeTiled(benchmark::State& state) {
   NavBakeSettings s;
   s.tileSize = 128;
   for (auto _ : state) {
+    NavMeshWorld::forgetBakes();
     NavMeshWorld nav;
     benchmark::DoNotOptimize(nav.bake(g, s));
   }
 }
 BENCHMARK(BakeTiled)->Unit(benchmark::kMillisecond);
+
+// The tiled bake again with the same geometry: the kept tiles of the first.
+void BakeTiledCached(benchmark::State& state) {
+  NavGeometry g = obstacleField();
+  NavBakeSettings s;
+  s.tileSize = 128;
+  NavMeshWorld first;
+  first.bake(g, s);
+  for (auto _ : state) {
+    NavMeshWorld nav;
+    benchmark::DoNotOptimize(nav.bake(g, s));
+  }
+}
+BENCHMARK(BakeTiledCached)->Unit(benchmark::kMillisecond);
 
 struct Baked {
   NavMeshWorld nav;
@@ -144,5 +164,42 @@ void AgentsStepDetour(benchmark::State& state) {
   for (auto _ : state) crowd->update(1.0f / 60, nullptr);
 }
 BENCHMARK(AgentsStepDetour)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The same trips through the engine's navigation facade, on the service's world.
+void CalculatePathComponents(benchmark::State& state) {
+  Baked& b = baked();
+  sh::Engine::reset();
+  NavigationService::get().world().bake(obstacleField());
+  size_t i = 0;
+  for (auto _ : state) {
+    auto& [from, to] = b.trips[i++ % b.trips.size()];
+    NavMeshPath path;
+    benchmark::DoNotOptimize(NavMesh::CalculatePath(from, to, NavMesh::kAllAreas, &path));
+  }
+  sh::Engine::reset();
+}
+BENCHMARK(CalculatePathComponents);
+
+// 200 agent components on the same trips: one engine frame moves them and their objects.
+void AgentsStepComponents(benchmark::State& state) {
+  Baked& b = baked();
+  sh::Engine::reset();
+  NavigationService::get().world().bake(obstacleField());
+  for (int i = 0; i < 200; ++i) {
+    auto& [from, to] = b.trips[size_t(i) % b.trips.size()];
+    GameObject& g = GameObject::Create("Agent");
+    g.transform().setPosition(from);
+    auto& agent = g.AddComponent<NavMeshAgent>();
+    agent.SetDestination(to);
+  }
+  for (int i = 0; i < 30; ++i) Engine::get().frame(1.0f / 30);
+  for (auto _ : state) Engine::get().frame(1.0f / 60);
+  sh::Engine::reset();
+}
+BENCHMARK(AgentsStepComponents)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -31,6 +31,7 @@ struct Field {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   std::vector<Ray> rays;
+  std::vector<BodyDesc> descs;
 
   Field() {
     std::mt19937 rng(7);
@@ -47,6 +48,7 @@ struct Field {
       }
       world.add(d);
       addRaw(d);
+      descs.push_back(d);
     }
     std::uniform_real_distribution<float> height(0.5f, 2.0f), angle(0, 6.2831853f);
     for (int i = 0; i < 256; ++i) {
@@ -203,25 +205,61 @@ BENCHMARK(ContactStep);
 
 namespace {
 
-// The game's query: the same field as collider components, bodies synced before the ray.
-void RaycastThroughComponents(benchmark::State& state) {
-  sh::Engine::reset();
+// The game's queries through the components: the same 500 bodies as collider components on their
+// objects' layers, all of them still, so a query brings nothing in step before it runs. Like the
+// raw calls they are compared with, they look at every layer.
+struct ComponentField {
+  ComponentField() {
+    sh::Engine::reset();
+    Engine::get().beginConstruction();
+    for (const BodyDesc& d : field().descs) {
+      GameObject& g = GameObject::Create("Prop");
+      g.transform().setPosition(d.position);
+      g.setLayer(d.layer);
+      switch (d.shape.kind) {
+        case Shape::Kind::Box: g.AddComponent<BoxCollider>().size = d.shape.halfExtents * 2.0f; break;
+        case Shape::Kind::Sphere: g.AddComponent<SphereCollider>().radius = d.shape.radius; break;
+        default: {
+          auto& c = g.AddComponent<CapsuleCollider>();
+          c.radius = d.shape.radius;
+          c.height = d.shape.height;
+        }
+      }
+    }
+    Engine::get().endConstruction();
+  }
+  ~ComponentField() { sh::Engine::reset(); }
+};
+
+template <class Query>
+void throughComponents(benchmark::State& state, Query query) {
   Field& f = field();
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<float> pos(-100, 100), size(0.3f, 2.0f);
-  for (int i = 0; i < 500; ++i) {
-    GameObject& g = GameObject::Create("Prop");
-    g.transform().setPosition({pos(rng), size(rng), pos(rng)});
-    g.AddComponent<BoxCollider>().size = Vec3(size(rng) * 2);
-  }
+  ComponentField components;
   size_t i = 0;
-  for (auto _ : state) {
-    const Ray& r = f.rays[i++ & 255];
-    RaycastHit hit;
-    benchmark::DoNotOptimize(Physics::Raycast(r.origin, r.direction, &hit, kRange));
-  }
-  sh::Engine::reset();
+  for (auto _ : state) benchmark::DoNotOptimize(query(f.rays[i++ & 255]));
 }
-BENCHMARK(RaycastThroughComponents);
+
+void RaycastComponents(benchmark::State& state) {
+  throughComponents(state, [](const Ray& r) {
+    RaycastHit hit;
+    return Physics::Raycast(r.origin, r.direction, &hit, kRange, Physics::kAllLayers, QueryTriggerInteraction::Ignore);
+  });
+}
+BENCHMARK(RaycastComponents);
+
+void SphereCastAllComponents(benchmark::State& state) {
+  throughComponents(state, [](const Ray& r) {
+    return Physics::SphereCastAll(r.origin, 0.2f, r.direction, kRange, Physics::kAllLayers,
+                                  QueryTriggerInteraction::Ignore);
+  });
+}
+BENCHMARK(SphereCastAllComponents);
+
+void CheckCapsuleComponents(benchmark::State& state) {
+  throughComponents(state, [](const Ray& r) {
+    return Physics::CheckCapsule(r.origin, r.origin + r.direction * 10.0f, 0.25f, Physics::kAllLayers);
+  });
+}
+BENCHMARK(CheckCapsuleComponents);
 
 }  // namespace

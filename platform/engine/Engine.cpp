@@ -361,6 +361,7 @@ void Engine::activeChanged(GameObject& g) {
   bool now = g.activeSelf_ && parentActive;
   if (now == g.activeInHierarchy_) return;
   changed();
+  runningStale_ = true;
   if (now)
     activateTree(g);
   else
@@ -391,6 +392,7 @@ void Engine::deactivateTree(GameObject& g) {
 
 void Engine::enabledChanged(Component& c) {
   changed();
+  runningStale_ = true;
   if (!c.go_->activeInHierarchy_ || constructionDepth_ > 0) return;
   if (c.enabled_) {
     if (!c.awoken_) {
@@ -488,6 +490,7 @@ void Engine::compact() {
   if (!dirtyDestroy_) return;
   dirtyDestroy_ = false;
   changed();
+  runningStale_ = true;
   for (auto& o : objects_) {
     if (o->destroyRequested_) {
       unindexObject(*o);
@@ -545,9 +548,14 @@ void Engine::runStarts() {
       if (c->dying_ || c->started_) continue;
       if (!c->enabled_ || !c->go_->activeInHierarchy_) continue;  // starts when next enabled
       c->started_ = true;
+      runningStale_ = true;
       safeCall(*c, &Component::Start);
     }
   }
+}
+
+bool Engine::runsHooks(const Component& c) {
+  return !c.dying_ && c.started_ && c.enabled_ && c.go_->activeInHierarchy_;
 }
 
 void Engine::callAll(void (Component::*hook)()) {
@@ -555,11 +563,28 @@ void Engine::callAll(void (Component::*hook)()) {
     for (Component* c : newBehaviours_)
       if (!c->dying_) behaviours_.insert(std::upper_bound(behaviours_.begin(), behaviours_.end(), c, behaviourLess), c);
     newBehaviours_.clear();
+    runningStale_ = true;
   }
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
+  // Most components of a scene sit in switched-off content: the pass walks the running ones,
+  // listed again only after something was started, switched or destroyed.
+  if (runningStale_) {
+    running_.clear();
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+      if (runsHooks(*behaviours_[i])) running_.push_back(i);
+    runningStale_ = false;
+  }
+  for (size_t k = 0; k < running_.size(); ++k) {
+    size_t i = running_[k];
     Component* c = behaviours_[i];
-    if (c->dying_ || !c->started_ || !c->enabled_ || !c->go_->activeInHierarchy_) continue;
+    if (!runsHooks(*c)) continue;
     safeCall(*c, hook);
+    if (runningStale_) {
+      // Something was switched on or off during the pass: the rest of it checks every component,
+      // so one switched on later in the order still runs this pass.
+      for (size_t j = i + 1; j < behaviours_.size(); ++j)
+        if (runsHooks(*behaviours_[j])) safeCall(*behaviours_[j], hook);
+      return;
+    }
   }
 }
 

@@ -143,6 +143,7 @@ class Engine {
 
   void runStarts();
   void callAll(void (Component::*hook)());
+  static bool runsHooks(const Component& c);
   void fixedStep();
   void resumeRoutines();
   void runInvokes();
@@ -173,6 +174,8 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> behaviours_;   // sorted by (execution order, creation)
+  std::vector<size_t> running_;          // places in behaviours_ of the ones whose hooks run
+  bool runningStale_ = true;
   std::vector<Component*> newBehaviours_;
   std::vector<Component*> startQueue_;
   std::vector<Invocation> invokes_;

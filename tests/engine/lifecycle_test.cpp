@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,18 @@ class Early : public Recorder {};
 SH_REFLECT(Recorder) {}
 SH_REFLECT(Early) { cls.order(-10); }
 
+// Switches an object on or off from its per-frame step, before the others run theirs.
+class Switcher : public Component {
+ public:
+  GameObject* target = nullptr;
+  bool on = true;
+  void Update() override {
+    if (target) target->SetActive(on);
+    target = nullptr;
+  }
+};
+SH_REFLECT(Switcher) { cls.order(-20); }
+
 class LifecycleTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -48,6 +61,30 @@ TEST_F(LifecycleTest, ExecutionOrderSortsStartAndUpdateAcrossClasses) {
   calls.clear();
   frames(1, 0.01f);
   EXPECT_EQ(calls, (std::vector<std::string>{"early.Start", "late.Start", "early.Update", "late.Update"}));
+}
+
+// The per-frame pass skips switched-off content without looking at it, yet an object switched on
+// or off by an earlier component in the pass takes part in the same pass accordingly.
+TEST_F(LifecycleTest, ObjectsSwitchedDuringThePassRunInIt) {
+  auto& switcher = GameObject::Create("switcher").AddComponent<Switcher>();
+  auto& late = GameObject::Create("late");
+  late.AddComponent<Recorder>().label = "late";
+  for (int i = 0; i < 50; ++i) GameObject::Create("off").SetActive(false);
+  frames(1);  // started
+  late.SetActive(false);
+  frames(1);
+  calls.clear();
+  switcher.target = &late;
+  switcher.on = true;
+  frames(1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "late.Update"), 1) << "switched on earlier in the pass";
+  calls.clear();
+  switcher.target = &late;
+  switcher.on = false;
+  frames(1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "late.Update"), 0) << "switched off earlier in the pass";
+  frames(1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "late.Update"), 0);
 }
 
 TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivationAndDisablesOnDeactivation) {

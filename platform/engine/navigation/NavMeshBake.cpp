@@ -82,8 +82,14 @@ std::pair<unsigned char*, int> buildTile(const TileJob& job, int tx, int ty, con
     return {nullptr, 0};
   solid.reset();
   if (!rcErodeWalkableArea(job.ctx, cfg.walkableRadius, *chf)) return {nullptr, 0};
-  if (!rcBuildLayerRegions(job.ctx, *chf, cfg.borderSize, cfg.minRegionArea))
+  // Tiles split into layer regions quickly; one large tile needs the watershed's distance field,
+  // or its regions take far longer.
+  if (cfg.borderSize > 0) {
+    if (!rcBuildLayerRegions(job.ctx, *chf, cfg.borderSize, cfg.minRegionArea)) return {nullptr, 0};
+  } else if (!rcBuildDistanceField(job.ctx, *chf) ||
+             !rcBuildRegions(job.ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
     return {nullptr, 0};
+  }
 
   std::unique_ptr<rcContourSet, ContoursFree> contours(rcAllocContourSet());
   if (!contours ||

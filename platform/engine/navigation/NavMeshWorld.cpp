@@ -70,12 +70,10 @@ bool NavMeshWorld::Impl::snap(const Vec3& p, const Vec3& reach, dtPolyRef* ref, 
 }
 
 NavMeshWorld::Impl::Agent* NavMeshWorld::Impl::find(NavAgentId id) {
-  auto it = agents.find(id);
-  return it == agents.end() ? nullptr : &it->second;
+  return id >= 0 && size_t(id) < byId.size() ? byId[size_t(id)] : nullptr;
 }
 const NavMeshWorld::Impl::Agent* NavMeshWorld::Impl::find(NavAgentId id) const {
-  auto it = agents.find(id);
-  return it == agents.end() ? nullptr : &it->second;
+  return id >= 0 && size_t(id) < byId.size() ? byId[size_t(id)] : nullptr;
 }
 
 const dtCrowdAgent* NavMeshWorld::Impl::crowdAgent(const Agent& a) const {
@@ -254,6 +252,8 @@ NavPath NavMeshWorld::calculatePath(const Vec3& start, const Vec3& end) const {
 NavAgentId NavMeshWorld::addAgent(const Vec3& position, const NavAgentParams& params) {
   NavAgentId id = impl_->nextAgent++;
   Impl::Agent& a = impl_->agents[id];
+  if (impl_->byId.size() <= size_t(id)) impl_->byId.resize(size_t(id) + 1, nullptr);
+  impl_->byId[size_t(id)] = &a;
   a.params = sanitized(params);
   impl_->place(a, isFinite(position) ? position : Vec3(0));
   return id;
@@ -263,6 +263,7 @@ void NavMeshWorld::removeAgent(NavAgentId id) {
   if (Impl::Agent* a = impl_->find(id)) {
     impl_->unplace(*a);
     impl_->agents.erase(id);
+    impl_->byId[size_t(id)] = nullptr;
   }
 }
 

@@ -48,7 +48,8 @@ struct NavMeshWorld::Impl {
   dtQueryFilter filter;
   std::string bakeError;
   NavBakeReport report;
-  std::map<NavAgentId, Agent> agents;
+  std::map<NavAgentId, Agent> agents;  // in id order, which the crowd's order follows
+  std::vector<Agent*> byId;            // the same agents by id, for lookups every frame
   NavAgentId nextAgent = 0;
 
   Impl(int capacity, int limit) : maxAgents(std::min(capacity, limit)), agentLimit(limit) {}
