@@ -28,6 +28,10 @@ class ControlEvent {
   void AddListener(std::function<void(Args...)> handler) { handlers_.push_back(std::move(handler)); }
   // Binds a method by name; false (and one log line) when the target's class has no such method.
   bool AddCall(Component& target, const std::string& method, Value argument = {});
+  // Unbinds every call of `method` on `target` (plain handlers stay).
+  void RemoveCall(const Component& target, const std::string& method) {
+    std::erase_if(calls_, [&](const BoundCall& c) { return c.target.get() == &target && c.method == method; });
+  }
   void RemoveAllListeners() {
     handlers_.clear();
     calls_.clear();
