@@ -37,6 +37,23 @@
 #include "scenes/Vegetation.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/SettingsScreen.h"
+#include "flow/SettingsKeys.h"
+#include "hud/TimedPanel.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/animation/Animator.h"
+#include "platform/kit/WaterZone.h"
+#include "player/Checkpoint.h"
+#include "player/CheckpointController.h"
+#include "player/ContactEvent.h"
+#include "player/FollowPlayer.h"
+#include "player/KeepOnGround.h"
+#include "player/PAthFollow.h"
+#include "player/PlayerFall.h"
+#include "player/Rotation1.h"
+#include "player/UNderWater.h"
+#include "player/pani.h"
+#include "player/pickup.h"
+#include "player/weapon_collector.h"
 
 namespace sh {
 namespace {
@@ -185,7 +202,9 @@ MeshPtr waterSheet(const LevelContent& content, const ContentBox& b) {
 
 // The water: a trigger on the water layer, so it blocks neither shots nor walking and is left
 // out of the navigation mesh; the hippos keep to it. Its top is the level's water surface, drawn
-// as a rippling sheet over the bed.
+// as a rippling sheet over the bed. Its texture runs with the current, the kit's water zone covers
+// it, and the level's underwater check rides on the player with the same surface. Where the water
+// is deep its face is darker.
 void buildWater(const LevelContent& content, const ContentBox& b, GameObject& root) {
   GameObject& water = child(root, "Water");
   water.setLayer(layer::Water);
@@ -201,6 +220,26 @@ void buildWater(const LevelContent& content, const ContentBox& b, GameObject& ro
   r.material.color = Color{1, 1, 1, 0.99f};
   r.material.surface = Surface::Water;
   r.shadowCastingMode = ShadowCastingMode::Off;
+  r.material.mainTexture = "water";
+  surface.AddComponent<pani>().scrollSpeed = 0.05f;
+  water.AddComponent<WaterZone>();
+
+  float level = *WaterSurface(content);
+  if (const std::optional<ContentBox>& deep = content.surroundings.deepWater) {
+    GameObject& face = child(root, "DeepWater");
+    face.setLayer(layer::Water);
+    face.transform().setPosition(Vec3(deep->centre.x, level + 0.01f, deep->centre.z));
+    MeshRenderer& dark = paint(face, MeshKind::Plane, Vec3(deep->size.x, 1, deep->size.z), Color{0.04f, 0.12f, 0.22f, 0.92f});
+    dark.material.surface = Surface::Water;
+    dark.shadowCastingMode = ShadowCastingMode::Off;
+  }
+
+  GameObject& check = child(root, "UnderWater");
+  check.AddComponent<FollowPlayer>();
+  UNderWater& under = check.AddComponent<UNderWater>();
+  under.waterLevel = level;
+  under.soundClip = ProceduralSound::Make("splash");
+  check.AddComponent<AudioSource>().playOnAwake = false;
 }
 
 // The kit's animals of one group, evenly on its circle. A kind the animal package does not know
@@ -311,6 +350,249 @@ void buildObjectives(const LevelContent& content, GameObject& root) {
   if (content.progressBar) child(root, "ProgressBar").AddComponent<helathbar>();
 }
 
+// --- the hunter's surroundings --------------------------------------------------------------
+
+// A point of the content on the ground there.
+Vec3 onGround(const LevelContent& content, Vec3 p, float above = 0.0f) {
+  p.y = GroundHeight(content, p) + above;
+  return p;
+}
+
+// A trigger volume (blocks nothing; shots pass through it).
+BoxCollider& triggerBox(GameObject& g, const Vec3& size, const Vec3& centre = Vec3(0)) {
+  BoxCollider& c = g.AddComponent<BoxCollider>();
+  c.size = size;
+  c.center = centre;
+  c.isTrigger = true;
+  c.navigationStatic = false;
+  return c;
+}
+
+// The colour a weapon's pickup glows in, by weapon number.
+Color weaponColour(int number) {
+  static const Color colours[] = {{0.8f, 0.8f, 0.8f, 1}, {0.3f, 0.8f, 1.0f, 1}, {1.0f, 0.55f, 0.2f, 1},
+                                  {0.9f, 0.3f, 0.9f, 1}, {1.0f, 0.25f, 0.25f, 1}};
+  return colours[std::clamp(number, 1, 5) - 1];
+}
+
+// A weapon pickup: the gun on a crate in a beam of its colour, and the HUD panel that names it.
+// A weapon already available is not laid out: its pickup would only take the later ones away.
+void placeWeaponPickup(const LevelContent& content, const WeaponPickup& w, GameObject& parent, GameObject& hud) {
+  if (Prefs::GetInt(keys::UnlockWeapon) >= w.weaponNumber - 1) return;
+  std::vector<WeaponSetup> kinds = DefaultWeapons();
+  int i = std::clamp(w.weaponNumber, 1, static_cast<int>(kinds.size())) - 1;
+  const WeaponSetup& kind = kinds[static_cast<size_t>(i)];
+
+  GameObject& pick = child(parent, "Weapon" + std::to_string(w.weaponNumber) + "_" + kind.name);
+  pick.transform().setPosition(onGround(content, w.at));
+  paint(pick, MeshKind::Box, Vec3(0.9f, 0.4f, 0.6f), Color{0.42f, 0.34f, 0.2f, 1}).material.mainTexture = "wood";
+  GameObject& gun = child(pick, "Gun");
+  gun.transform().setLocalPosition(Vec3(0, 0.55f, 0));
+  paint(gun, MeshKind::Box, Vec3(0.12f, 0.16f, 0.4f + kind.range / 500.0f), Color{0.12f, 0.12f, 0.12f, 1});
+  GameObject& beam = child(pick, "Beam");
+  beam.transform().setLocalPosition(Vec3(0, 1.5f, 0));
+  Color glow = weaponColour(w.weaponNumber);
+  glow.a = 0.35f;
+  paint(beam, MeshKind::Cylinder, Vec3(0.8f, 3.0f, 0.8f), glow).shadowCastingMode = ShadowCastingMode::Off;
+  triggerBox(pick, Vec3(1.4f, 2.0f, 1.4f), Vec3(0, 1.0f, 0));
+  pick.AddComponent<AudioSource>().playOnAwake = false;
+
+  GameObject& panel = child(hud, "GunPickPanel" + std::to_string(w.weaponNumber));
+  panel.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {0, 160}, {760, 90});
+  panel.AddComponent<Image>().color = Color{0, 0, 0, 0.55f};
+  char line[160];
+  std::snprintf(line, sizeof line, "%s unlocked: damage %.0f, range %.0f. Tab switches weapons", kind.name.c_str(), kind.damage,
+                kind.range);
+  Ref<Text> text;
+  label(panel, "Text", text, {0.5f, 0.5f}, {0, 0}, TextAnchor::MiddleCenter)
+      .GetComponent<RectTransform>()
+      ->Place({0.5f, 0.5f}, {0, 0}, {740, 80});
+  text->text = line;
+  text->color = weaponColour(w.weaponNumber);
+  panel.AddComponent<TimedPanel>().seconds = 4.0f;
+  panel.SetActive(false);
+
+  weapon_collector& collector = pick.AddComponent<weapon_collector>();
+  collector.weaponNumber = w.weaponNumber;
+  collector.pickGun = ProceduralSound::Make("pickup");
+  collector.ShowGunPickPanel = &panel;
+}
+
+// A bundle of notes: counted by the player's cash collector, then picked up.
+void placeCash(const LevelContent& content, const Vec3& at, const std::string& name, GameObject& parent) {
+  GameObject& cash = child(parent, name);
+  cash.transform().setPosition(onGround(content, at, at.y));  // at.y: the height above the ground
+  paint(cash, MeshKind::Box, Vec3(0.5f, 0.3f, 0.5f), Color{0.95f, 0.8f, 0.2f, 1});
+  triggerBox(cash, Vec3(1.0f, 1.2f, 1.0f));
+  pickup& counter = cash.AddComponent<pickup>();
+  // After the count: the item goes at once (the counter comes first among its handlers).
+  ContactEvent& picked = cash.AddComponent<ContactEvent>();
+  picked.otherTag = "pickup";
+  picked.onContact.AddCall(counter, "Pick");
+}
+
+// The chain of beacons the first level leads the hunter on with; only the next one shows.
+void buildCheckpoints(const LevelContent& content, GameObject& root) {
+  const std::vector<Vec3>& points = content.surroundings.checkpoints;
+  if (points.empty()) return;
+  GameObject& chain = child(root, "Checkpoints");
+  CheckpointController& controller = chain.AddComponent<CheckpointController>();
+  for (size_t i = 0; i < points.size(); ++i) {
+    GameObject& g = child(chain, "Checkpoint" + std::to_string(i));
+    g.transform().setPosition(onGround(content, points[i]));
+    GameObject& beacon = child(g, "Beacon");
+    beacon.transform().setLocalPosition(Vec3(0, 2.0f, 0));
+    paint(beacon, MeshKind::Cylinder, Vec3(1.4f, 4.0f, 1.4f), Color{1.0f, 0.6f, 0.1f, 0.45f}).shadowCastingMode =
+        ShadowCastingMode::Off;
+    triggerBox(g, Vec3(2.0f, 3.0f, 2.0f), Vec3(0, 1.5f, 0));
+    controller.CheckpointsList.push_back(&g.AddComponent<Checkpoint>());
+  }
+}
+
+// The waypoints of a loop, on the ground, under their own object.
+void buildLoop(const LevelContent& content, const Loop& loop, PAthFollow& walker, GameObject& route) {
+  for (size_t i = 0; i < loop.size(); ++i) {
+    GameObject& point = child(route, "Waypoint" + std::to_string(i));
+    point.transform().setPosition(onGround(content, loop[i]));
+    walker.wayPointList.push_back(&point.transform());
+  }
+}
+
+// The park's jeep on its track: it stops for traffic in front (the warden) and hurries on when
+// followed.
+void buildJeep(const LevelContent& content, GameObject& root) {
+  const Loop& loop = content.surroundings.jeepLoop;
+  if (loop.empty()) return;
+  GameObject& jeep = child(root, "Jeep");
+  jeep.transform().setPositionAndRotation(onGround(content, loop.back()), lookRotation(loop.front() - loop.back()));
+  BoxCollider& body = jeep.AddComponent<BoxCollider>();
+  body.center = Vec3(0, 0.85f, 0);
+  body.size = Vec3(1.9f, 1.3f, 4.0f);
+  body.navigationStatic = false;
+  jeep.AddComponent<Rigidbody>().isKinematic = true;
+  const Color olive{0.36f, 0.4f, 0.22f, 1};
+  GameObject& hull = child(jeep, "Body");
+  hull.transform().setLocalPosition(Vec3(0, 0.8f, 0));
+  paint(hull, MeshKind::Box, Vec3(1.9f, 0.8f, 4.0f), olive);
+  GameObject& cab = child(jeep, "Cab");
+  cab.transform().setLocalPosition(Vec3(0, 1.5f, -0.3f));
+  paint(cab, MeshKind::Box, Vec3(1.8f, 0.6f, 1.6f), Color{0.3f, 0.34f, 0.18f, 1});
+  GameObject& screen = child(jeep, "Windscreen");
+  screen.transform().setLocalPosition(Vec3(0, 1.55f, 0.55f));
+  paint(screen, MeshKind::Box, Vec3(1.7f, 0.5f, 0.05f), Color{0.6f, 0.8f, 0.9f, 0.5f});
+  int n = 0;
+  for (float x : {-1.0f, 1.0f})
+    for (float z : {-1.3f, 1.3f}) {
+      GameObject& wheel = child(jeep, "Wheel" + std::to_string(n++));
+      wheel.transform().setLocalPosition(Vec3(x, 0.4f, z));
+      wheel.transform().setLocalRotation(euler(0, 0, 90));
+      paint(wheel, MeshKind::Cylinder, Vec3(0.8f, 0.3f, 0.8f), Color{0.08f, 0.08f, 0.08f, 1});
+    }
+  AudioSource& engine = jeep.AddComponent<AudioSource>();
+  engine.playOnAwake = false;
+  PAthFollow& drive = jeep.AddComponent<PAthFollow>();
+  drive.distanceToTruck = 8.0f;
+  drive.speed = 5.0f;
+  drive.Rotate_Speed = 2.0f;
+  jeep.AddComponent<KeepOnGround>();
+  buildLoop(content, loop, drive, child(root, "JeepTrack"));
+}
+
+// A game warden on his round: traffic for the jeep, grumbling when held up again and again.
+void buildWarden(const LevelContent& content, GameObject& root) {
+  const Loop& loop = content.surroundings.wardenLoop;
+  if (loop.empty()) return;
+  GameObject& warden = child(root, "Warden");
+  warden.setTag("traffic");
+  warden.transform().setPositionAndRotation(onGround(content, loop.back()), lookRotation(loop.front() - loop.back()));
+  CapsuleCollider& body = warden.AddComponent<CapsuleCollider>();
+  body.center = Vec3(0, 0.9f, 0);
+  body.radius = 0.35f;
+  body.height = 1.8f;
+  body.isTrigger = true;  // seen by the jeep, in nobody's way
+  body.navigationStatic = false;
+  warden.AddComponent<Rigidbody>().isKinematic = true;
+  GameObject& torso = child(warden, "Torso");
+  torso.transform().setLocalPosition(Vec3(0, 1.05f, 0));
+  paint(torso, MeshKind::Capsule, Vec3(0.5f, 0.9f, 0.5f), Color{0.55f, 0.5f, 0.32f, 1});
+  GameObject& legs = child(warden, "Legs");
+  legs.transform().setLocalPosition(Vec3(0, 0.4f, 0));
+  paint(legs, MeshKind::Cylinder, Vec3(0.36f, 0.8f, 0.36f), Color{0.35f, 0.3f, 0.2f, 1});
+  GameObject& head = child(warden, "Head");
+  head.transform().setLocalPosition(Vec3(0, 1.68f, 0));
+  paint(head, MeshKind::Sphere, Vec3(0.28f), Color{0.36f, 0.24f, 0.16f, 1});
+  GameObject& hat = child(head, "Hat");
+  hat.transform().setLocalPosition(Vec3(0, 0.12f, 0));
+  paint(hat, MeshKind::Cylinder, Vec3(0.5f, 0.06f, 0.5f), Color{0.7f, 0.62f, 0.4f, 1});
+  Animator& animator = warden.AddComponent<Animator>();
+  animator.AddParameter("Walk", AnimatorParameterType::Bool);
+  AudioSource& voice = warden.AddComponent<AudioSource>();
+  voice.playOnAwake = false;
+  voice.clip = ProceduralSound::Make("voice");
+  PAthFollow& walk = warden.AddComponent<PAthFollow>();
+  walk.distanceToTruck = -3.0f;
+  walk.walkMan = true;
+  walk.speed = 1.4f;
+  warden.AddComponent<KeepOnGround>();
+  buildLoop(content, loop, walk, child(root, "WardenRound"));
+}
+
+// A wind pump: a lattice tower with its wheel of vanes turning in the wind.
+void buildWindPump(const LevelContent& content, const Vec3& at, int index, GameObject& root) {
+  GameObject& pump = child(root, "WindPump" + std::to_string(index));
+  pump.transform().setPosition(onGround(content, at));
+  const Color steel{0.55f, 0.56f, 0.58f, 1};
+  GameObject& tower = solid(pump, "Tower", {pump.transform().position() + Vec3(0, 3.5f, 0), {0.5f, 7.0f, 0.5f}}, layer::Default);
+  paint(tower, MeshKind::Box, Vec3(0.5f, 7.0f, 0.5f), steel);
+  GameObject& wheel = child(pump, "Wheel");
+  wheel.transform().setLocalPosition(Vec3(0, 7.2f, -0.4f));
+  for (int k = 0; k < 8; ++k) {
+    GameObject& vane = child(wheel, "Vane" + std::to_string(k));
+    vane.transform().setLocalRotation(euler(0, 0, 45.0f * static_cast<float>(k)));
+    GameObject& blade = child(vane, "Blade");
+    blade.transform().setLocalPosition(Vec3(0, 0.9f, 0));
+    paint(blade, MeshKind::Box, Vec3(0.35f, 1.4f, 0.04f), Color{0.82f, 0.82f, 0.8f, 1});
+  }
+  wheel.AddComponent<Rotation1>().speed = 90.0f;
+}
+
+void buildSurroundings(const LevelContent& content, GameObject& root) {
+  buildCheckpoints(content, root);
+  buildJeep(content, root);
+  buildWarden(content, root);
+  int n = 0;
+  for (const Vec3& at : content.surroundings.windPumps) buildWindPump(content, at, n++, root);
+}
+
+// The HUD's cash total (tagged "score") with its purse, shown once cash is picked up (tagged "home").
+void buildCashCounter(GameObject& hud) {
+  GameObject& counter = child(hud, "CashCounter");
+  counter.AddComponent<RectTransform>().Fill();
+  Ref<Text> caption, total;
+  label(counter, "CashCaption", caption, {0, 1}, {150, -140}, TextAnchor::MiddleLeft);
+  caption->text = "Cash";
+  label(counter, "CashTotal", total, {0, 1}, {330, -140}, TextAnchor::MiddleLeft).setTag("score");
+  total->text = std::to_string(Prefs::GetInt(keys::TotalCash));
+  total->color = Color{0.98f, 0.85f, 0.3f, 1};
+  GameObject& purse = child(counter, "CashPurse");
+  purse.setTag("home");
+  purse.AddComponent<RectTransform>().Place({0, 1}, {36, -140}, {30, 30});
+  purse.AddComponent<Image>().color = Color{0.95f, 0.78f, 0.2f, 1};
+}
+
+// The player's cash collector: what the cash items count (a moving trigger round the body, on
+// a layer no ray sees).
+void buildCashCollector(GameObject& player) {
+  GameObject& collector = child(player, "CashCollector");
+  collector.setTag("pickup");
+  collector.setLayer(layer::IgnoreRaycast);
+  SphereCollider& reach = collector.AddComponent<SphereCollider>();
+  reach.radius = 0.7f;
+  reach.isTrigger = true;
+  reach.navigationStatic = false;
+  collector.AddComponent<Rigidbody>().isKinematic = true;
+}
+
 // The player's view on the kit's main camera: third person looks over the right shoulder and is
 // pulled in before the ground and the cover.
 void buildCameraControl(GameObject& player, GameObject& camera) {
@@ -332,6 +614,8 @@ GameObject& buildPlayer(GameManager& manager) {
   GameObject& player = BuildPlayer(setup);
   PlayerCharacter* pc = player.GetComponent<PlayerCharacter>();
   if (pc->cameraObj) buildCameraControl(player, *pc->cameraObj);
+  buildCashCollector(player);
+  player.AddComponent<PlayerFall>();  // the fall-out check below every level
   if (pc->weaponObj) {
     int i = 0;
     for (Transform* w : pc->weaponObj->transform().children()) {
@@ -342,7 +626,7 @@ GameObject& buildPlayer(GameManager& manager) {
   return player;
 }
 
-void buildLevel(int index, const LevelContent& content, GameManager& manager, LevelNavigation& navigation) {
+void buildLevel(int index, const LevelContent& content, GameManager& manager, LevelNavigation& navigation, GameObject& hud) {
   GameObject& root = GameObject::Create("levels" + std::to_string(index));
   root.SetActive(false);  // the manager switches on the stored level's root only
   manager.levels.push_back(&root);
@@ -354,6 +638,7 @@ void buildLevel(int index, const LevelContent& content, GameManager& manager, Le
   for (const AnimalGroup& group : content.animals) placeGroup(content, group, animals);
   buildObjectives(content, root);
   if (GameObject* npcs = BuildLevelNpcs(content, root)) navigation.afterBake.emplace_back(npcs);
+  buildSurroundings(content, root);
 
   GameObject& water = GameObject::Create("WaterAnimal" + std::to_string(index));
   water.SetActive(false);
@@ -366,12 +651,8 @@ void buildLevel(int index, const LevelContent& content, GameManager& manager, Le
   pickups.SetActive(false);
   manager.pickUp.push_back(&pickups);
   int n = 0;
-  for (const Vec3& p : content.pickups) {
-    GameObject& cash = child(pickups, "Cash" + std::to_string(n++));
-    cash.setTag("pickup");
-    cash.transform().setPosition({p.x, GroundHeight(content, p) + p.y, p.z});
-    paint(cash, MeshKind::Box, Vec3(0.5f, 0.3f, 0.5f), Color{0.95f, 0.8f, 0.2f, 1});
-  }
+  for (const Vec3& p : content.pickups) placeCash(content, p, "Cash" + std::to_string(n++), pickups);
+  for (const WeaponPickup& w : content.surroundings.weapons) placeWeaponPickup(content, w, pickups, hud);
 }
 
 // A warm afternoon: a low golden sun behind the hunter's left shoulder, a deep blue sky paling
@@ -431,6 +712,7 @@ void BuildGamePlayScene() {
   GameObject& timer = child(hud, "Timer");
   timer.AddComponent<RectTransform>().Fill();
   label(timer, "timertxt", timer.AddComponent<Timer>().timertxt, {1, 1}, {-150, -40}, TextAnchor::MiddleRight);
+  buildCashCounter(hud);
   GameObject& pauseButton = child(hud, "PauseButton");
   pauseButton.AddComponent<RectTransform>().Place({1, 1}, {-50, -100}, {64, 64});
   pauseButton.AddComponent<Image>().color = {0.85f, 0.55f, 0.15f, 1};
@@ -471,7 +753,7 @@ void BuildGamePlayScene() {
   manager.Startingpanel = &startPanel;
 
   const auto& table = LevelContentTable();
-  for (int i = 0; i < kLevelCount; ++i) buildLevel(i, table[static_cast<size_t>(i)], manager, navigation);
+  for (int i = 0; i < kLevelCount; ++i) buildLevel(i, table[static_cast<size_t>(i)], manager, navigation, hud);
 }
 
 }  // namespace sh

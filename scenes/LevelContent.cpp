@@ -22,6 +22,11 @@ int LevelNpcs::hostileCount() const {
   return n;
 }
 
+bool InDeepWater(const LevelContent& level, const Vec3& p) {
+  const std::optional<ContentBox>& deep = level.surroundings.deepWater;
+  return deep && std::abs(p.x - deep->centre.x) < deep->size.x * 0.5f && std::abs(p.z - deep->centre.z) < deep->size.z * 0.5f;
+}
+
 std::optional<float> WaterSurface(const LevelContent& level) {
   if (!level.water) return std::nullopt;
   return level.water->centre.y + level.water->size.y * 0.5f;
@@ -53,9 +58,12 @@ std::vector<ContentBox> with(ContentBox first, std::vector<ContentBox> rest) {
 CoverPiece rock(float x, float z, float size) { return {CoverKind::Rock, {{x, size * 0.5f, z}, {size, size, size}}}; }
 CoverPiece bush(float x, float z) { return {CoverKind::Bush, {{x, 0.6f, z}, {2.0f, 1.2f, 2.0f}}}; }
 CoverPiece tree(float x, float z) { return {CoverKind::Tree, {{x, 3.0f, z}, {1.0f, 6.0f, 1.0f}}}; }
-// A water body whose surface lies `surface` units above the ground.
-ContentBox pool(float x, float z, float sizeX, float sizeZ, float surface) {
-  return {{x, (surface - 2.0f) * 0.5f, z}, {sizeX, surface + 2.0f, sizeZ}};
+// Water lies in a bed below the plain, its surface a little above the plain and below the middle
+// of a hunter crouching or lying on dry ground, so that only going into the water takes him under.
+constexpr float kWaterSurface = 0.1f;
+// A water body `depth` deep, from its bed up to the surface kWaterSurface.
+ContentBox pool(float x, float z, float sizeX, float sizeZ, float depth) {
+  return {{x, kWaterSurface - depth * 0.5f, z}, {sizeX, depth, sizeZ}};
 }
 
 // NPCs by level. Rangers wait near the spawn point for the hunter to call them along; poachers
@@ -114,6 +122,36 @@ std::array<LevelContent, kLevelCount> withNpcs(std::array<LevelContent, kLevelCo
   return table;
 }
 
+// The surroundings, level by level: the weapon pickups come in the order of play (weapon 2 on
+// level 1 up to weapon 5 on level 7), each a few steps ahead of the spawn point; the first level
+// leads the hunter on with a checkpoint chain; the river bend has its jeep track along the west
+// bank, crossed by a game warden it stops for; the tall grass has a warden walking his round; wind pumps turn on
+// the grove and the lake shore; the deep part of every water lies clear of the hippos and the prey.
+std::array<LevelContent, kLevelCount> withSurroundings(std::array<LevelContent, kLevelCount> levels) {
+  levels[0].surroundings.checkpoints = {{-5, 0, 8}, {-12, 0, 14}, {-18, 0, 21}};
+
+  levels[1].surroundings.weapons = {{2, {3, 0, 7}}};
+  levels[1].surroundings.windPumps = {{-18, 0, 12}};
+
+  Surroundings& river = levels[2].surroundings;
+  river.jeepLoop = {{-65, 0, 48}, {-30, 0, 48}, {-30, 0, 60}, {-65, 0, 60}};
+  river.wardenLoop = {{-48, 0, 40}, {-48, 0, 56}};
+  river.deepWater = ContentBox{{50, 0, 75}, {24, kDeepWaterBed, 12}};
+
+  levels[3].surroundings.weapons = {{3, {-3, 0, 8}}};
+
+  levels[4].surroundings.wardenLoop = {{25, 0, -5}, {45, 0, -5}, {45, 0, 15}, {25, 0, 15}};
+
+  levels[5].surroundings.weapons = {{4, {3, 0, 8}}};
+  levels[5].surroundings.deepWater = ContentBox{{-32, 0, 82}, {16, kDeepWaterBed, 16}};
+
+  levels[7].surroundings.weapons = {{5, {-3, 0, 8}}};
+
+  levels[8].surroundings.windPumps = {{20, 0, -20}};
+  levels[8].surroundings.deepWater = ContentBox{{55, 0, 102}, {24, kDeepWaterBed, 24}};
+  return levels;
+}
+
 constexpr Color kGoldenGrass{0.74f, 0.64f, 0.36f, 1};
 constexpr Color kGreenGrass{0.45f, 0.58f, 0.28f, 1};
 constexpr Color kDryEarth{0.70f, 0.52f, 0.34f, 1};
@@ -131,9 +169,10 @@ constexpr Color kMarshGrass{0.38f, 0.52f, 0.30f, 1};
 // rings lie behind or beside the spawn point, clear of the water and of the prey, at least 35
 // units away (a lion notices the player from 25), so lions come to a hunter one or two at a
 // time, and nearer on the last levels. Kinds are the animal package's: Deer, Zebra, Wildebeest,
-// Impala, Buffalo, Lion, Hippo.
+// Impala, Buffalo, Lion, Hippo. Each entry's last two fields, its NPCs and its surroundings, are
+// filled in from their own tables above.
 const std::array<LevelContent, kLevelCount>& LevelContentTable() {
-  static const std::array<LevelContent, kLevelCount> table = withNpcs({{
+  static const std::array<LevelContent, kLevelCount> table = withSurroundings(withNpcs({{
       {"Grass plain",
        {plain()},
        {bush(12, 20), bush(-15, 25), bush(30, -10), bush(-6, 40), tree(-30, -20), tree(25, 35), tree(-20, 55)},
@@ -147,7 +186,9 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        false,
        kGoldenGrass,
        11,
-       {{{0, 8}, {5, 30}, {-3, 60}, {4, 110}}, {{5, 30}, {-35, 48}}}},
+       {{{0, 8}, {5, 30}, {-3, 60}, {4, 110}}, {{5, 30}, {-35, 48}}},
+       {},
+       {}},
       {"Acacia grove",
        {plain(), mound(-45, 70, 40, 2)},
        {tree(10, 30), tree(-12, 34), tree(18, 50), tree(-25, 55), tree(4, 62), bush(-8, 20), bush(22, 24)},
@@ -161,7 +202,9 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        false,
        kGreenGrass,
        23,
-       {{{0, 8}, {-6, 35}, {2, 70}, {-10, 120}}}},
+       {{{0, 8}, {-6, 35}, {2, 70}, {-10, 120}}},
+       {},
+       {}},
       {"River bend",
        {plain()},
        {bush(-10, 15), bush(14, 18), tree(-35, 40), rock(20, 45, 3)},
@@ -175,7 +218,9 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        false,
        kGreenGrass,
        37,
-       {{{0, 8}, {8, 30}, {4, 52}, {40, 58}, {90, 50}}}},
+       {{{0, 8}, {8, 30}, {4, 52}, {40, 58}, {90, 50}}},
+       {},
+       {}},
       {"Rocky hills",
        {plain(), mound(-40, 40, 30, 6), mound(35, 60, 26, 8), mound(0, 90, 40, 5)},
        {rock(-10, 30, 4), rock(15, 38, 3), rock(-25, 60, 5), bush(8, 55)},
@@ -189,7 +234,9 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        false,
        kGoldenGrass,
        41,
-       {{{0, 8}, {-8, 35}, {10, 70}, {-4, 120}}}},
+       {{{0, 8}, {-8, 35}, {10, 70}, {-4, 120}}},
+       {},
+       {}},
       {"Tall grass",
        {plain(), {{0, 0.75f, 110}, {160, 1.5f, 12}}},
        {bush(-5, 25), bush(6, 28), bush(-14, 40), bush(16, 44), bush(0, 55), bush(-22, 62), bush(24, 66),
@@ -204,7 +251,9 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        false,
        kGoldenGrass,
        53,
-       {{{0, 8}, {-2, 50}, {8, 100}}, {{-2, 50}, {-40, 60}}}},
+       {{{0, 8}, {-2, 50}, {8, 100}}, {{-2, 50}, {-40, 60}}},
+       {},
+       {}},
       {"Marsh",
        {plain(), mound(-30, 30, 24, 0.3f), mound(30, 45, 24, 0.3f)},
        {tree(-20, 20), bush(12, 22), bush(-35, 50)},
@@ -218,7 +267,9 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        false,
        kMarshGrass,
        67,
-       {{{0, 8}, {-20, 25}, {-45, 40}}, {{0, 8}, {25, 30}, {45, 20}}}},
+       {{{0, 8}, {-20, 25}, {-45, 40}}, {{0, 8}, {25, 30}, {45, 20}}},
+       {},
+       {}},
       {"Dry riverbed",
        {plain(), mound(-25, 60, 20, 7), mound(25, 60, 20, 7), mound(-25, 100, 20, 7), mound(25, 100, 20, 7)},
        {rock(0, 45, 3), rock(-6, 80, 4), bush(8, 110)},
@@ -232,7 +283,9 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        false,
        kDryEarth,
        71,
-       {{{0, 8}, {0, 60}, {2, 130}}}},
+       {{{0, 8}, {0, 60}, {2, 130}}},
+       {},
+       {}},
       {"Escarpment",
        with(plain(), escarpment(60, 170, 4)),
        {rock(-20, 60, 3), rock(25, 95, 4), tree(-40, 140)},
@@ -246,7 +299,9 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        false,
        kDryEarth,
        83,
-       {{{0, 8}, {5, 40}, {-10, 80}, {-25, 110}, {-20, 160}}}},
+       {{{0, 8}, {5, 40}, {-10, 80}, {-25, 110}, {-20, 160}}},
+       {},
+       {}},
       {"Lake shore",
        {plain()},
        {tree(-40, 30), bush(35, 25)},
@@ -260,7 +315,9 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        false,
        kGreenGrass,
        97,
-       {{{0, 8}, {-30, 40}, {-70, 55}}, {{0, 8}, {30, 45}, {70, 55}}}},
+       {{{0, 8}, {-30, 40}, {-70, 55}}, {{0, 8}, {30, 45}, {70, 55}}},
+       {},
+       {}},
       {"Lion country",
        {plain(), mound(5, 40, 14, 3)},
        {rock(20, 64, 3), rock(-12, 40, 2)},
@@ -274,8 +331,10 @@ const std::array<LevelContent, kLevelCount>& LevelContentTable() {
        false,
        kDryEarth,
        101,
-       {{{0, 8}, {-15, 40}, {0, 80}, {40, 110}}}},
-  }});
+       {{{0, 8}, {-15, 40}, {0, 80}, {40, 110}}},
+       {},
+       {}},
+  }}));
   return table;
 }
 

@@ -84,6 +84,27 @@ struct LevelNpcs {
   int hostileCount() const;
 };
 
+// What lies round the hunter besides the hunt: pickups, a checkpoint chain, vehicles and walkers
+// on their loops, moving props and the deep part of the water.
+struct WeaponPickup {
+  int weaponNumber = 2;  // the kit's weapon it makes available, 2 to 5
+  Vec3 at;               // on the ground at (x, z); y is looked up
+};
+
+// A loop of waypoints on the ground (y is looked up), visited in order.
+using Loop = std::vector<Vec3>;
+
+struct Surroundings {
+  std::vector<WeaponPickup> weapons;
+  std::vector<Vec3> checkpoints;  // a chain reached in order; the current one shows a beacon
+  Loop jeepLoop;                  // a jeep that stops for the "traffic" in its way
+  Loop wardenLoop;                // a game warden on foot, tagged "traffic"
+  std::vector<Vec3> windPumps;    // spinning wind pumps
+  // The deep part of the water, by centre and footprint (x, z): the ground drops there steeply
+  // to a bed kDeepWaterBed down; a hunter who goes in goes under.
+  std::optional<ContentBox> deepWater;
+};
+
 struct LevelContent {
   std::string title;
   // Ground pieces: the first is the plain; raised pieces taller than an animal's step are
@@ -106,21 +127,26 @@ struct LevelContent {
   std::vector<std::vector<Vec2>> tracks;
   // Rangers, poachers and the band, set in LevelNpcsTable below the level table.
   LevelNpcs npcs;
+  Surroundings surroundings;
 };
 
 inline constexpr int kLevelCount = 10;
 // The tallest rise an animal or the player walks onto without a ramp.
 inline constexpr float kStepHeight = 0.4f;
+// How far below the plain the bed of deep water lies.
+inline constexpr float kDeepWaterBed = 4.0f;
 
 // Kinds the game does not count as prey: a hippo's death costs the player hit points.
 bool IsPenaltyKind(const std::string& kind);
 // Whether animals and lions may stand on the ground piece: the plain, low hummocks and shelves
 // (not outcrops).
 bool StandsOn(const ContentBox& piece);
-// The height of the level's ground at (x, z): its terrain's surface.
+// The height of the level's ground at (x, z): its terrain's surface (the bed in deep water).
 float GroundHeight(const LevelContent& level, const Vec3& p);
 // The top of the water body, when the level has one.
 std::optional<float> WaterSurface(const LevelContent& level);
+// Whether (x, z) lies over the level's deep water.
+bool InDeepWater(const LevelContent& level, const Vec3& p);
 
 const std::array<LevelContent, kLevelCount>& LevelContentTable();
 

@@ -54,9 +54,8 @@ float hill(const ContentBox& b, Vec2 p, Vec2 o) {
   return topOf(b) * shape * (1.0f + 0.12f * glm::simplex(p / 6.0f + o * 3.1f));
 }
 
-// The bed of the water lies where the plain lay, so wading is as deep as the table's water says;
+// The bed of the water is the bottom of the table's water, so wading is as deep as the table says;
 // its banks stand a little above the surface.
-constexpr float kBedHeight = 0.0f;
 constexpr float kBankAbove = 0.3f;
 // Flat ground round the spawn point (the origin): the player starts on it whatever the level.
 constexpr float kSpawnFlat = 6.0f, kSpawnBlend = 16.0f;
@@ -82,8 +81,11 @@ float heightOf(const LevelContent& level, Vec2 p, Vec2 o) {
     if (out > 0)
       h = glm::mix(std::max(h, bank), h, smooth(0.0f, 10.0f, out));
     else
-      h = glm::mix(bank, kBedHeight, smooth(0.0f, 5.0f, inside(w, p)));
+      h = glm::mix(bank, w.centre.y - w.size.y * 0.5f, smooth(0.0f, 5.0f, inside(w, p)));
   }
+  // The deep part of the water: a steep drop within its footprint to a bed far below the surface.
+  if (const std::optional<ContentBox>& deep = level.surroundings.deepWater)
+    h = glm::mix(h, -kDeepWaterBed, smooth(0.0f, 3.0f, inside(*deep, p)));
   return glm::mix(0.0f, h, smooth(kSpawnFlat, kSpawnBlend, glm::length(p)));
 }
 

@@ -37,6 +37,12 @@ bool ViewLink::SetCameraVec3(const std::string& field, const Vec3& value) {
   return t.field != nullptr;
 }
 
+bool ViewLink::SetCameraBool(const std::string& field, bool value) {
+  Target t = find(field, ValueType::Bool);
+  if (t.field) t.field->set(*t.component, Value(value));
+  return t.field != nullptr;
+}
+
 bool ViewLink::GetCameraBool(const std::string& field, bool fallback) {
   Target t = find(field, ValueType::Bool);
   return t.field ? std::get<bool>(t.field->get(*t.component)) : fallback;

@@ -14,6 +14,7 @@ class ViewLink {
   // The first component on the main camera that has a field of that name and type.
   static bool SetCameraFloat(const std::string& field, float value);
   static bool SetCameraVec3(const std::string& field, const Vec3& value);
+  static bool SetCameraBool(const std::string& field, bool value);
   static bool GetCameraBool(const std::string& field, bool fallback);
   static float GetCameraFloat(const std::string& field, float fallback);
   // Plays a clip on the main camera's clip player (its shakes); false when there is none.

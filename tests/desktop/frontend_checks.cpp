@@ -38,6 +38,9 @@
 #include "flow/GameManager.h"
 #include "platform/engine/render/Light.h"
 #include "platform/hooks.h"
+#include "platform/kit/MouseLook.h"
+#include "platform/kit/PlayerMovement.h"
+#include "platform/engine/Scene.h"
 #include "scenes/GameScenes.h"
 #include "scenes/LevelContent.h"
 #include "platform/engine/render/Gizmos.h"
@@ -321,6 +324,29 @@ TEST_F(FrontendTest, InThirdPersonTheViewShowsTheHuntersBodyFromBehind) {
   EXPECT_GT(onScreen.z, 3.0f) << "seen from a few metres behind";
   Pixel centre = at(onScreen.x, 1.0f - onScreen.y);
   EXPECT_GT(centre.r, 2 * centre.g) << "the body is drawn where it stands";
+}
+
+// The river bend from its bank: the shallows with their deep part, the jeep on its track and the
+// ranger it stops for, and the HUD's cash total.
+TEST_F(FrontendTest, TheRiverBendShowsItsWaterAndItsJeep) {
+  open(640, 360);
+  InstallGameHooks();
+  RegisterGameScenes();
+  Prefs::SetInt("Level", 2);
+  SceneManager::LoadScene("GamePlay");
+  frames(2);
+  PlayerCharacter& pc = *PlayerCharacter::instance;
+  pc.movement()->Teleport({-10, 1, 30});
+  FindObjectOfType<MouseLook>()->yaw = -55.0f;
+  FindObjectOfType<MouseLook>()->pitch = -6.0f;
+  frames(90);
+  GameObject* jeep = GameObject::Find("Jeep");
+  ASSERT_NE(jeep, nullptr);
+  EXPECT_GT(game_.drawnRenderers(), 20);
+  Vec3 seen = Camera::main()->WorldToViewportPoint(jeep->transform().position());
+  EXPECT_GT(seen.z, 0.0f) << "the jeep is ahead";
+  EXPECT_TRUE(seen.x > 0.0f && seen.x < 1.0f && seen.y > 0.0f && seen.y < 1.0f) << "the jeep is in view";
+  AdMediation::Reset();  // the level asked for a banner: the next tests start without one
 }
 
 TEST_F(FrontendTest, ATinyWindowStillDrawsTheSceneAndTheInterface) {

@@ -227,10 +227,11 @@ TEST_F(LevelRunTest, EveryLevelIsWinnableInsideItsCountdown) {
       return false;
     };
     // Where a step from `from` to `to` lands: on the ground, unless it climbs an outcrop's wall
-    // or leads into a hippo's water.
+    // or leads into a hippo's water or the deep water.
+    const LevelContent& content = LevelContentTable()[static_cast<size_t>(level)];
     auto stepOnto = [&](const Vec3& from, Vec3 to) -> std::optional<Vec3> {
       RaycastHit ground;
-      if (nearHippo(to) ||
+      if (nearHippo(to) || InDeepWater(content, to) ||
           !Physics::Raycast(to + Vec3(0, 20, 0), Vec3(0, -1, 0), &ground, 40.0f, LayerMask::GetMask({"Ground"})))
         return std::nullopt;
       to.y = ground.point.y + 1.0f;
