@@ -38,7 +38,10 @@ TEST(Terrain, EveryLevelStandsOnSaneGround) {
     SCOPED_TRACE(level);
     const LevelContent& c = table[static_cast<size_t>(level)];
     const Terrain& t = TerrainOf(c);
-    expectSane(t, -0.01f, 12.0f);
+    // Nothing lower than the water's bed, or the bed of its deep part.
+    float lowest = c.water ? c.water->centre.y - c.water->size.y * 0.5f : 0.0f;
+    if (c.surroundings.deepWater) lowest = -kDeepWaterBed;
+    expectSane(t, lowest - 0.01f, 12.0f);
     EXPECT_NEAR(t.heightAt(0, 0), 0.0f, 1e-4f);
     EXPECT_NEAR(GroundHeight(c, {3, 0, -3}), 0.0f, 1e-4f);
     if (c.water) {
@@ -69,7 +72,7 @@ TEST(Terrain, OddContentStillMakesSaneGround) {
   LevelContent flooded = bare;
   flooded.water = ContentBox{{0, -0.5f, 0}, {500, 3, 500}};
   Terrain wet(flooded);
-  expectSane(wet, -0.01f, 2.0f);
+  expectSane(wet, -2.01f, 2.0f);  // down to the bed, the water's bottom
   EXPECT_NEAR(wet.heightAt(0, 0), 0.0f, 1e-4f) << "the spawn point stays where it is";
 
   LevelContent none;  // no ground at all
