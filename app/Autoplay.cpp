@@ -20,6 +20,9 @@
 #include "platform/kit/MouseLook.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/Weapon.h"
+#include "platform/engine/render/Renderer.h"
+#include "player/pickup.h"
+#include "player/weapon_collector.h"
 
 namespace sh {
 namespace {
@@ -29,6 +32,9 @@ constexpr float kTargetPatience = 12.0f;  // game seconds on one target before t
 constexpr float kHippoDistance = 18.0f;   // the bot keeps this far from hippos
 constexpr float kLionThreatDistance = 20.0f;  // a lion this near is shot before anything else
 constexpr float kEngageDistance = 40.0f;  // close enough to shoot, far enough not to scare prey much
+constexpr float kPickupReach = 12.0f;     // a pickup this near is collected on the way
+constexpr float kPickupPatience = 8.0f;   // game seconds to reach one before leaving it
+constexpr float kDeepWaterBerth = 5.0f;   // the bot keeps this far from deep water
 constexpr float kNpcThreatDistance = 50.0f;   // a hostile NPC after the hunter this near is fought
 constexpr float kNpcCloseDistance = 25.0f;    // any hostile NPC this near is fought
 constexpr float kNpcEngageDistance = 18.0f;   // walk this near an NPC being fought
@@ -63,6 +69,36 @@ bool huntable(const Animal& a) {
 bool npcAlive(const AI& ai) {
   const CharacterDamage* d = ai.GetComponent<CharacterDamage>();
   return ai.isActiveAndEnabled() && !ai.gameObject().destroyRequested() && !(d && d->dead);
+}
+
+float flatDistance(const Vec3& a, const Vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+// The current level's deep water, by centre and half extents on the ground.
+bool deepWater(Vec3& centre, Vec3& half) {
+  GameObject* face = findObject("levels" + std::to_string(Prefs::GetInt("Level")) + "/DeepWater");
+  MeshRenderer* r = face && face->activeInHierarchy() ? face->GetComponent<MeshRenderer>() : nullptr;
+  if (!r) return false;
+  centre = face->transform().position();
+  half = r->size * 0.5f;
+  return true;
+}
+
+// How far p lies outside the deep water's footprint (0 inside), and which way is out.
+float outsideDeepWater(const Vec3& p, const Vec3& centre, const Vec3& half, Vec3& away) {
+  Vec3 d = p - centre;
+  Vec3 out(std::max(std::fabs(d.x) - half.x, 0.0f) * (d.x < 0 ? -1.0f : 1.0f), 0,
+           std::max(std::fabs(d.z) - half.z, 0.0f) * (d.z < 0 ? -1.0f : 1.0f));
+  float l = length(out);
+  away = l > 1e-3f ? out / l : normalizedOrZero(Vec3(d.x, 0, d.z));
+  return l;
+}
+
+bool nearHippo(const Vec3& p, const std::vector<Animal*>& animals) {
+  for (Animal* a : animals)
+    if (!a->dead && a->aiTag == "Hippo" && a->gameObject().activeInHierarchy() &&
+        flatDistance(a->transform().position(), p) < kHippoDistance)
+      return true;
+  return false;
 }
 
 float weaponRange() {
@@ -154,6 +190,8 @@ void Autoplay::level() {
     npcDeaths_.clear();
     skipped_.clear();
     target_ = nullptr;
+    skippedPickups_.clear();
+    pickupTarget_ = nullptr;
     npcSkipped_.clear();
     npcTarget_ = nullptr;
     rangerCalled_ = false;
@@ -220,6 +258,13 @@ void Autoplay::hunt() {
     target_ = target;
     targetSince_ = Time::time();
   }
+  // A pickup lying near is collected on the way, unless a lion is closing in.
+  bool lionClosing = target && target->aiTag == "Lion" && distance(target->transform().position(), me) < kLionThreatDistance;
+  if (GameObject* item = lionClosing ? nullptr : nearbyPickup(me, animals)) {
+    Vec3 at = item->transform().position();
+    approach(at, at, 0.0f, 1.5f, false);
+    return;
+  }
   if (!target) {
     skipped_.clear();  // everything left was given up on once: try them again
     return;
@@ -279,6 +324,32 @@ bool Autoplay::callRanger(PlayerCharacter& player) {
   return true;
 }
 
+GameObject* Autoplay::nearbyPickup(const Vec3& me, const std::vector<Animal*>& animals) {
+  GameObject* current = pickupTarget_.get();
+  if (current && (current->destroyRequested() || !current->activeInHierarchy())) current = nullptr;
+  if (current && Time::time() - pickupSince_ > kPickupPatience) {
+    skippedPickups_.insert(current->instanceId());  // out of reach: left where it lies
+    current = nullptr;
+  }
+  if (!current) {
+    std::vector<GameObject*> items;
+    for (pickup* p : FindObjectsOfType<pickup>()) items.push_back(&p->gameObject());
+    for (weapon_collector* w : FindObjectsOfType<weapon_collector>()) items.push_back(&w->gameObject());
+    Vec3 deepCentre, deepHalf, away;
+    bool deep = deepWater(deepCentre, deepHalf);
+    for (GameObject* g : items) {
+      Vec3 p = g->transform().position();
+      if (g->destroyRequested() || skippedPickups_.count(g->instanceId()) || flatDistance(p, me) > kPickupReach ||
+          nearHippo(p, animals) || (deep && outsideDeepWater(p, deepCentre, deepHalf, away) < kDeepWaterBerth))
+        continue;
+      if (!current || flatDistance(p, me) < flatDistance(current->transform().position(), me)) current = g;
+    }
+    if (current) pickupSince_ = Time::time();
+  }
+  pickupTarget_ = current;
+  return current;
+}
+
 float Autoplay::approach(const Vec3& aim, const Vec3& at, float engage, float tolerance, bool fire) {
   PlayerCharacter* player = PlayerCharacter::instance.get();
   Camera* camera = Camera::main();
@@ -298,7 +369,7 @@ float Autoplay::approach(const Vec3& aim, const Vec3& at, float engage, float to
   Input::SetAxis("Mouse X", std::clamp(dYaw * 0.5f, -20.0f, 20.0f) / sensitivity);
   Input::SetAxis("Mouse Y", std::clamp(dPitch * 0.5f, -20.0f, 20.0f) / sensitivity);
 
-  // Walk up to `engage`, facing the point; step away from hippos.
+  // Walk up to `engage`, facing the point; step away from hippos and from deep water.
   float range = weaponRange();
   float dist = distance(at, me);
   float moveForward = dist > engage && std::fabs(dYaw) < 45.0f ? 1.0f : 0.0f, moveSide = 0.0f;
@@ -312,6 +383,16 @@ float Autoplay::approach(const Vec3& aim, const Vec3& at, float engage, float to
     Vec3 local = glm::inverse(heading) * (away / d);
     moveForward += local.z * 1.5f;
     moveSide += local.x * 1.5f;
+  }
+  Vec3 deepCentre, deepHalf, away;
+  if (deepWater(deepCentre, deepHalf)) {
+    float d = outsideDeepWater(me, deepCentre, deepHalf, away);
+    if (d < kDeepWaterBerth) {
+      Vec3 local = glm::inverse(heading) * away;
+      float weight = 0.5f + 2.0f * (1.0f - d / kDeepWaterBerth);
+      moveForward += local.z * weight;
+      moveSide += local.x * weight;
+    }
   }
   Input::SetAxis("Vertical", std::clamp(moveForward, -1.0f, 1.0f));
   Input::SetAxis("Horizontal", std::clamp(moveSide, -1.0f, 1.0f));

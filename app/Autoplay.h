@@ -1,11 +1,13 @@
 #pragma once
 // The autoplay bot: plays the game through the player's own inputs. It presses the menus' and
 // dialogs' buttons, hunts the nearest huntable animal (tagged "Flesh", not a hippo) by turning
-// the view, walking up and shooting, keeps away from hippos, fights the hostile NPCs that come
-// for it, calls a level's ranger along once, and reports each level it plays.
+// the view, walking up and shooting, collects the cash and weapons lying near on the way, keeps
+// away from hippos and deep water, fights the hostile NPCs that come for it, calls a level's
+// ranger along once, and reports each level it plays.
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -14,6 +16,7 @@ namespace sh {
 
 class AI;
 class Animal;
+class GameObject;
 class GameManager;
 class PlayerCharacter;
 
@@ -46,6 +49,8 @@ class Autoplay {
   bool fightNpc(PlayerCharacter& player);
   // Early in a level, walks up to its ranger and uses it once so that it follows.
   bool callRanger(PlayerCharacter& player);
+  // A cash or weapon pickup near `me` to collect on the way (nullptr when none is worth the walk).
+  GameObject* nearbyPickup(const Vec3& me, const std::vector<Animal*>& animals);
 
   int levels_;
   std::ostream& out_;
@@ -62,6 +67,10 @@ class Autoplay {
   float targetSince_ = 0.0f;
   std::set<int> skipped_;  // targets given up on (out of reach)
   bool fireDown_ = false;
+  // The pickup being walked to, since when, and those given up on (out of reach).
+  Ref<GameObject> pickupTarget_;
+  float pickupSince_ = 0.0f;
+  std::set<int> skippedPickups_;
   Ref<AI> npcTarget_;
   float npcSince_ = 0.0f;
   std::set<int> npcSkipped_;

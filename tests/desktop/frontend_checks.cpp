@@ -336,8 +336,10 @@ TEST_F(FrontendTest, TheRiverBendShowsItsWaterAndItsJeep) {
   SceneManager::LoadScene("GamePlay");
   frames(2);
   PlayerCharacter& pc = *PlayerCharacter::instance;
-  pc.movement()->Teleport({-10, 1, 30});
-  FindObjectOfType<MouseLook>()->yaw = -55.0f;
+  Vec3 bank(-38, 0, 36);
+  bank.y = GroundHeight(LevelContentTable()[2], bank) + 1.0f;  // standing on the ground there
+  pc.movement()->Teleport(bank);
+  FindObjectOfType<MouseLook>()->yaw = -35.0f;
   FindObjectOfType<MouseLook>()->pitch = -6.0f;
   frames(90);
   GameObject* jeep = GameObject::Find("Jeep");
