@@ -27,7 +27,6 @@
 #include "npc/AI.h"
 #include "platform/engine/animation/Animation.h"
 #include "platform/engine/navigation/NavMesh.h"
-#include "platform/engine/physics/Collider.h"
 #include "platform/kit/NpcPrefabs.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/Prefabs.h"
@@ -40,12 +39,9 @@
 #include "platform/hooks.h"
 #include "platform/kit/MouseLook.h"
 #include "platform/kit/PlayerMovement.h"
-#include "platform/engine/Scene.h"
 #include "scenes/GameScenes.h"
 #include "scenes/LevelContent.h"
 #include "platform/engine/render/Gizmos.h"
-#include "platform/kit/PlayerMovement.h"
-#include "scenes/LevelContent.h"
 
 using namespace sh;
 

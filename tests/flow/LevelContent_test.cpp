@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "flow/FlowFixture.h"
+#include "player/weapon_collector.h"
 #include "flow/GameManager.h"
 #include "flow/Timer.h"
 #include "npc/instantiateLion.h"
@@ -192,8 +193,10 @@ TEST_F(LevelRunTest, AHeadlessLevelStandsOnItsTerrainAndMakesNothingOnlyDrawingN
       Vec3 foot = box->worldCenter() - Vec3(0, box->size.y * 0.5f, 0);
       EXPECT_LE(foot.y, GroundHeight(content, foot) + 1e-3f) << piece->gameObject().name() << " floats";
     }
-    for (Transform* cash : manager().pickUp[static_cast<size_t>(level)]->transform().children())
-      EXPECT_NEAR(cash->position().y, GroundHeight(content, cash->position()) + 0.5f, 1e-3f);
+    // Cash a little above the ground, a weapon's crate on it.
+    for (Transform* item : manager().pickUp[static_cast<size_t>(level)]->transform().children())
+      EXPECT_NEAR(item->position().y, GroundHeight(content, item->position()) + (item->GetComponent<weapon_collector>() ? 0.0f : 0.5f),
+                  1e-3f);
   }
 }
 
