@@ -31,6 +31,7 @@ constexpr float kMenuTimeout = 60.0f;     // real seconds a menu may take before
 constexpr float kTargetPatience = 12.0f;  // game seconds on one target before trying another
 constexpr float kHippoDistance = 18.0f;   // the bot keeps this far from hippos
 constexpr float kLionThreatDistance = 20.0f;  // a lion this near is shot before anything else
+constexpr float kLionBiteDistance = 6.0f;     // a lion this near is shot even if given up on before
 constexpr float kEngageDistance = 40.0f;  // close enough to shoot, far enough not to scare prey much
 constexpr float kPickupReach = 12.0f;     // a pickup this near is collected on the way
 constexpr float kPickupPatience = 8.0f;   // game seconds to reach one before leaving it
@@ -248,9 +249,12 @@ void Autoplay::hunt() {
   }
   if (nearest && (!target || distance(nearest->transform().position(), me) < 0.6f * distance(target->transform().position(), me)))
     target = nearest;
-  // A lion closing in comes first, whatever the bot was after.
+  // A lion closing in comes first, whatever the bot was after, unless the bot gave up on it
+  // while it keeps its distance (one that stays below a ledge, out of the shot's way, would hold
+  // the bot there); a lion at the bot's throat always does.
   for (Animal* a : animals)
     if (huntable(*a) && a->aiTag == "Lion" && distance(a->transform().position(), me) < kLionThreatDistance &&
+        (!skipped_.count(a->instanceId()) || distance(a->transform().position(), me) < kLionBiteDistance) &&
         (!target || target->aiTag != "Lion" ||
          distance(a->transform().position(), me) < distance(target->transform().position(), me)))
       target = a;

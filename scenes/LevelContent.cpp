@@ -70,12 +70,14 @@ ContentBox pool(float x, float z, float sizeX, float sizeZ, float depth) {
 // patrol or guard camps off to the sides, away from the water (a stray shot must not kill a
 // hippo) and out of the prey's middle ground; the band of the later levels fights everyone.
 // Levels 6 and 7 carry the NPC counter (targets 17 and 20): their spawners bring more poachers
-// than the target, a stream of them coming for the hunter and more on patrol.
+// than the target, a stream of them coming for the hunter and more on patrol. On level 3 a ranger
+// guides the hunter out toward the zebras, waiting at each stop until the hunter catches up.
 NpcPost ranger(float x, float z, float yaw = 0.0f) { return {NpcRole::Ranger, {x, 0, z}, yaw}; }
 NpcPost guard(NpcRole role, float x, float z, float yaw) { return {role, {x, 0, z}, yaw}; }
 NpcPost patrol(NpcRole role, float x, float z, int route) { return {role, {x, 0, z}, 0.0f, route}; }
 NpcPost hunter(NpcRole role, float x, float z) { return {role, {x, 0, z}, 0.0f, -1, true}; }
 NpcRoute route(std::vector<Vec3> points) { return {std::move(points)}; }
+NpcPost guide(float x, float z, std::vector<Vec3> stops) { return {NpcRole::Ranger, {x, 0, z}, 180.0f, -1, false, std::move(stops)}; }
 
 LevelNpcs levelNpcs(int level) {
   const NpcRole P = NpcRole::Poacher, B = NpcRole::Bandit;
@@ -86,7 +88,7 @@ LevelNpcs levelNpcs(int level) {
               {route({{60, 0, 5}, {66, 0, 22}, {62, 0, 40}})},
               {}};
     case 3:
-      return {{patrol(P, -66, 10, 0), guard(P, 48, 18, 250), guard(P, 52, 24, 230)},
+      return {{patrol(P, -66, 10, 0), guard(P, 48, 18, 250), guard(P, 52, 24, 230), guide(-3, 8, {{-4, 0, 22}, {2, 0, 34}})},
               {route({{-66, 0, 5}, {-72, 0, 25}, {-68, 0, 45}})},
               {}};
     case 4:
@@ -103,7 +105,7 @@ LevelNpcs levelNpcs(int level) {
       return {{ranger(4, 6, 200), guard(P, 40, 20, 250)},
               {route({{50, 0, 25}, {62, 0, 45}, {50, 0, 50}}), route({{-45, 0, 30}, {-60, 0, 15}})},
               {{P, {55, 0, 30}, 0, false, 3, 10, 4.0f}, {P, {-50, 0, 25}, 1, false, 2, 5, 5.0f},
-               {P, {-70, 0, 40}, -1, true, 2, 8, 7.0f}}};
+               {P, {-70, 0, 40}, -1, true, 1, 8, 6.0f}}};
     case 8:
       return {{guard(B, -60, -30, 60), guard(B, -64, -24, 80), patrol(B, -58, -40, 0), patrol(B, -66, -36, 0),
                patrol(P, 60, -30, 1), guard(P, 64, -20, 270)},

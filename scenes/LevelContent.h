@@ -61,6 +61,9 @@ struct NpcPost {
   float yaw = 0.0f;
   int route = -1;            // index into the level's routes: patrols it; -1 stands watch
   bool huntPlayer = false;   // runs at the hunter from anywhere in the level
+  // A guide's stops: when the hunter comes near the NPC's post, or the stop it waits at, it goes
+  // on to the next one (the kit's move triggers). A guide is not called along with the use control.
+  std::vector<Vec3> leadStops;
 };
 
 // A kit NPC spawner: keeps `maxActive` NPCs of a role alive at its point until it has made

@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "npc/AI.h"
 #include "npc/AutoWayPoint.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/kit/MoveTrigger.h"
 #include "platform/kit/NpcPrefabs.h"
 #include "platform/kit/NpcSpawner.h"
 #include "platform/kit/WaypointGroup.h"
@@ -29,8 +33,8 @@ NpcSetup NpcRoleSetup(NpcRole role) {
       s.name = "Poacher";
       s.faction = 2;
       s.hitPoints = 60.0f;
-      s.damage = 4.0f;
-      s.inaccuracy = 5.0f;
+      s.damage = 3.0f;
+      s.inaccuracy = 6.0f;
       break;
     case NpcRole::Bandit:
       s.name = "Bandit";
@@ -70,6 +74,38 @@ WaypointGroup& buildRoute(const LevelContent& content, const NpcRoute& route, in
   return g.AddComponent<WaypointGroup>();  // takes its children in order
 }
 
+// A guide's move triggers: one round its post and one round each stop but the last, each sending
+// it on to the next stop and switching the next trigger on. Triggers take no shots and block no
+// one's sight.
+void buildLead(const LevelContent& content, const NpcPost& post, AI& npc, GameObject& parent) {
+  constexpr float kReach = 4.0f;
+  Engine::get().beginConstruction();
+  GameObject& lead = GameObject::Create(npc.gameObject().name() + "Lead", &parent.transform());
+  MoveTrigger* previous = nullptr;
+  Vec3 from = post.position;
+  for (size_t i = 0; i < post.leadStops.size(); ++i) {
+    GameObject& g = GameObject::Create("Trigger" + std::to_string(i), &lead.transform());
+    g.setLayer(layer::IgnoreRaycast);
+    g.transform().setPosition(onGround(content, from) + Vec3(0, 1, 0));
+    SphereCollider& zone = g.AddComponent<SphereCollider>();
+    zone.radius = kReach;
+    zone.isTrigger = true;
+    zone.navigationStatic = false;
+    GameObject& stop = GameObject::Create("Stop" + std::to_string(i), &lead.transform());
+    stop.transform().setPosition(onGround(content, post.leadStops[i]));
+    MoveTrigger& trigger = g.AddComponent<MoveTrigger>();
+    trigger.npcToMove = &npc;
+    trigger.movePosition = &stop.transform();
+    if (previous) {
+      previous->nextTrigger = &g;
+      g.SetActive(false);
+    }
+    previous = &trigger;
+    from = post.leadStops[i];
+  }
+  Engine::get().endConstruction();
+}
+
 }  // namespace
 
 GameObject* BuildLevelNpcs(const LevelContent& content, GameObject& root) {
@@ -91,7 +127,8 @@ GameObject* BuildLevelNpcs(const LevelContent& content, GameObject& root) {
     setup.huntPlayer = post.huntPlayer;
     setup.waypointGroup = routeAt(post.route);
     if (setup.waypointGroup) setup.standWatch = false;
-    BuildNpc(setup, onGround(content, post.position), post.yaw, &holder.transform());
+    GameObject& npc = BuildNpc(setup, onGround(content, post.position), post.yaw, &holder.transform());
+    if (!post.leadStops.empty()) buildLead(content, post, *npc.GetComponent<AI>(), holder);
   }
   int k = 0;
   for (const NpcSpawnerPost& post : npcs.spawners) {

@@ -1,11 +1,14 @@
 // The player's commands to a friendly NPC: the follow/stay toggle, its turn and voice lines, the
-// joke counter, the use control that reaches it, and the move order off the mesh.
+// joke counter, the use control that reaches it, the move order off the mesh, and the kit's move
+// triggers that lead a guide.
 #include "npc/NpcFixture.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/audio/AudioBackend.h"
 #include "platform/engine/audio/AudioService.h"
 #include "platform/hooks.h"
+#include "platform/engine/Layers.h"
 #include "platform/kit/MouseLook.h"
+#include "platform/kit/MoveTrigger.h"
 
 using namespace sh;
 
@@ -196,6 +199,57 @@ TEST_F(CommandTest, AMoveOrderOffTheMeshGoesToTheNearestMeshPointOrSendsNoOne) {
   int told = 0;
   for (const std::string& l : log_->lines()) told += l.find("Move order") != std::string::npos;
   EXPECT_EQ(told, 1) << "told once";
+}
+
+}  // namespace
+
+namespace {
+
+// A guide on a chain of two move triggers: it is left out of the move order, goes on to its
+// stop when the player walks into a trigger, faces the player there, and waits for the next.
+TEST_F(NpcTest, MoveTriggersLeadTheirNpcFromStopToStop) {
+  AI& guide = npc({.name = "Guide", .faction = 1, .standWatch = true, .followOnUse = true}, {0, 0, 6});
+  Engine::get().beginConstruction();
+  auto trigger = [&](const std::string& name, Vec3 at, Vec3 stopAt) -> MoveTrigger& {
+    GameObject& g = GameObject::Create(name);
+    g.setLayer(layer::IgnoreRaycast);
+    g.transform().setPosition(at);
+    SphereCollider& zone = g.AddComponent<SphereCollider>();
+    zone.radius = 3.0f;
+    zone.isTrigger = true;
+    GameObject& stop = GameObject::Create(name + "Stop");
+    stop.transform().setPosition(stopAt);
+    MoveTrigger& t = g.AddComponent<MoveTrigger>();
+    t.npcToMove = &guide;
+    t.movePosition = &stop.transform();
+    return t;
+  };
+  MoveTrigger& first = trigger("First", {0, 1, 20}, {12, 0, 25});
+  MoveTrigger& second = trigger("Second", {12, 1, 25}, {12, 0, 45});
+  second.gameObject().SetActive(false);
+  first.nextTrigger = &second.gameObject();
+  Engine::get().endConstruction();
+  frames(1);
+  EXPECT_TRUE(guide.leadPlayer);
+  EXPECT_FALSE(guide.followOnUse) << "a guide is not called along";
+  guide.followPlayer = true;
+  EXPECT_EQ(registry->MoveFollowers(Vec3(-10, 0, 10)), 0) << "nor sent by the move order";
+  guide.followPlayer = false;
+
+  seconds(3);
+  EXPECT_FALSE(first.fired) << "the player has not come near";
+  move->Teleport(Vec3(0, 1, 20));
+  seconds(1);
+  EXPECT_TRUE(first.fired);
+  EXPECT_TRUE(second.gameObject().activeSelf());
+  EXPECT_TRUE(guide.followed);
+  seconds(20);  // a walk of some 22 units
+  EXPECT_LT(distance(guide.transform().position(), Vec3(12, 0, 25)), guide.pickNextDestDist + 0.5f);
+  EXPECT_FALSE(guide.followed);
+  Vec3 toPlayer = player->transform().position() - guide.transform().position();
+  toPlayer.y = 0;
+  EXPECT_GT(glm::dot(glm::normalize(toPlayer), guide.transform().forward()), 0.9f) << "it faces the player at its stop";
+  EXPECT_FALSE(second.fired) << "it waits there for the player";
 }
 
 }  // namespace
