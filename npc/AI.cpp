@@ -153,6 +153,8 @@ void AI::SpawnNPC() {
     ReportOnce("NPC " + gameObject().name() + ": no navigation agent");
     return;
   }
+  // Without its model's animation the NPC would slide about in one pose: it stands still.
+  if (useMecanim ? !AnimatorComponent : !AnimationComponent) return;
   if (!a->isOnNavMesh()) {
     Log::Write("<color=red>NPC can't find Navmesh:</color> Please bake Navmesh for this scene or reposition NPC closer to navmesh.");
     return;

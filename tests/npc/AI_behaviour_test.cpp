@@ -294,6 +294,15 @@ TEST_F(NpcTest, SpawnChanceHuntAndBadSetUpsAreHandledOnce) {
   EXPECT_EQ(lost.routine, "none");
   EXPECT_EQ(log().count("<color=red>NPC can't find Navmesh:</color> Please bake Navmesh for this scene or reposition NPC closer to navmesh."), 1);
 
+  // A model without its clip player: logged once, and the NPC stands still.
+  Engine::get().beginConstruction();
+  GameObject& stiff = BuildNpc({.name = "Stiff", .faction = 2, .standWatch = true}, {20, 0, 40});
+  stiff.GetComponent<AI>()->objectWithAnims = stiff.transform().Find("Model/Hips");  // no clip player there
+  Engine::get().endConstruction();
+  frames(2);
+  EXPECT_EQ(stiff.GetComponent<AI>()->routine, "none");
+  EXPECT_EQ(log().count("NPC Stiff: no clip player on its model"), 1);
+
   // No agent, no clip player and no registry: one line each, then it stands still.
   Destroy(registry->gameObject().GetComponent<NpcRegistry>());
   frames(1);
