@@ -1,6 +1,8 @@
 #include "platform/animals/AnimalPrefabs.h"
 
 #include "platform/animals/Animal.h"
+#include "platform/animals/AnimalBody.h"
+#include "platform/animals/AnimalFigure.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/animation/Animation.h"
 #include "platform/engine/audio/AudioClip.h"
@@ -18,18 +20,43 @@ struct KindTraits {
   AnimalTemper temper;
   float hitPoints, walkSpeed, runSpeed, awareness, biteDamage;
   Vec3 size;  // body extents
-  Color color;
 };
 
 const KindTraits kKinds[] = {
-    {AnimalKind::Deer, "Deer", "Deer", AnimalTemper::Prey, 60, 1.4f, 9.0f, 16, 0, Vec3(0.5f, 1.2f, 1.4f), Color{0.6f, 0.4f, 0.2f, 1}},
-    {AnimalKind::Zebra, "Zebra", "Zebra", AnimalTemper::Prey, 90, 1.3f, 8.5f, 14, 0, Vec3(0.6f, 1.4f, 2.0f), Color{0.9f, 0.9f, 0.9f, 1}},
-    {AnimalKind::Wildebeest, "Wildebeest", "Wildebeest", AnimalTemper::Prey, 110, 1.2f, 8.0f, 13, 0, Vec3(0.7f, 1.4f, 2.1f), Color{0.35f, 0.3f, 0.28f, 1}},
-    {AnimalKind::Impala, "Impala", "Impala", AnimalTemper::Prey, 50, 1.5f, 10.0f, 18, 0, Vec3(0.45f, 1.0f, 1.3f), Color{0.75f, 0.5f, 0.25f, 1}},
-    {AnimalKind::Buffalo, "Buffalo", "Cape Buffalo", AnimalTemper::Prey, 160, 1.0f, 7.0f, 10, 0, Vec3(1.0f, 1.6f, 2.6f), Color{0.15f, 0.12f, 0.1f, 1}},
-    {AnimalKind::Lion, "Lion", "Lion", AnimalTemper::Predator, 120, 1.3f, 9.0f, 25, 10, Vec3(0.7f, 1.1f, 2.0f), Color{0.8f, 0.6f, 0.3f, 1}},
-    {AnimalKind::Hippo, "Hippo", "Hippo", AnimalTemper::WaterDefender, 200, 1.0f, 6.0f, 12, 25, Vec3(1.4f, 1.5f, 3.5f), Color{0.45f, 0.4f, 0.45f, 1}},
+    {AnimalKind::Deer, "Deer", "Deer", AnimalTemper::Prey, 60, 1.4f, 9.0f, 16, 0, Vec3(0.5f, 1.2f, 1.4f)},
+    {AnimalKind::Zebra, "Zebra", "Zebra", AnimalTemper::Prey, 90, 1.3f, 8.5f, 14, 0, Vec3(0.6f, 1.4f, 2.0f)},
+    {AnimalKind::Wildebeest, "Wildebeest", "Wildebeest", AnimalTemper::Prey, 110, 1.2f, 8.0f, 13, 0, Vec3(0.7f, 1.4f, 2.1f)},
+    {AnimalKind::Impala, "Impala", "Impala", AnimalTemper::Prey, 50, 1.5f, 10.0f, 18, 0, Vec3(0.45f, 1.0f, 1.3f)},
+    {AnimalKind::Buffalo, "Buffalo", "Cape Buffalo", AnimalTemper::Prey, 160, 1.0f, 7.0f, 10, 0, Vec3(1.0f, 1.6f, 2.6f)},
+    {AnimalKind::Lion, "Lion", "Lion", AnimalTemper::Predator, 120, 1.3f, 9.0f, 25, 10, Vec3(0.7f, 1.1f, 2.0f)},
+    {AnimalKind::Hippo, "Hippo", "Hippo", AnimalTemper::WaterDefender, 200, 1.0f, 6.0f, 12, 25, Vec3(1.4f, 1.5f, 3.5f)},
 };
+
+// The drawn body: a torso mesh with the four legs hanging from it, shared by every animal of the
+// kind and built on first draw, posed by the figure.
+void buildFigure(GameObject& g, const Animal& a) {
+  const BodyPlan& plan = BodyPlanFor(a.aiTag);
+  AnimalFigure& figure = g.AddComponent<AnimalFigure>();
+  figure.shoulder = plan.shoulder;
+  figure.width = plan.width;
+  figure.torsoCentre = plan.torsoCentre();
+  figure.walkSpeed = a.walkSpeed;
+  figure.runSpeed = a.runSpeed;
+  auto drawn = [&g](const char* name, Transform& parent, const Vec3& at, std::function<MeshPtr()> mesh) -> Transform& {
+    GameObject& part = GameObject::Create(name, &parent);
+    part.setLayer(g.layer());
+    part.transform().setLocalPosition(at);
+    MeshRenderer& r = part.AddComponent<MeshRenderer>();
+    r.mesh = MeshKind::Custom;
+    r.customMesh = LazyMesh(std::move(mesh));
+    return part.transform();
+  };
+  std::string kind = a.aiTag;
+  Transform& body = drawn("Body", g.transform(), Vec3(0), [kind] { return AnimalTorsoMesh(kind); });
+  figure.body = &body;
+  static const char* const kLegs[4] = {"LegFrontLeft", "LegFrontRight", "LegBackLeft", "LegBackRight"};
+  for (int i = 0; i < 4; ++i) figure.legs[i] = &drawn(kLegs[i], body, plan.legPivot(i), [kind] { return AnimalLegMesh(kind); });
+}
 
 const KindTraits& kindTraits(AnimalKind kind) {
   for (const KindTraits& k : kKinds)
@@ -81,9 +108,7 @@ Prefab AnimalPrefab(AnimalKind kind) {
     agent.height = k.size.y;
     agent.speed = k.walkSpeed;
     agent.stoppingDistance = 0.3f;
-    MeshRenderer& body = g.AddComponent<MeshRenderer>();
-    body.size = k.size;
-    body.material.color = k.color;
+    buildFigure(g, a);
     Animation& anim = g.AddComponent<Animation>();
     for (const char* clip : {"idle", "walk", "run", "attack"}) anim.AddClip(clip, 1.0f, WrapMode::Loop);
     anim.AddClip("death", 1.5f, WrapMode::ClampForever);

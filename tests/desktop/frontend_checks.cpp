@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <stdexcept>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/desktop/DesktopGame.h"
@@ -23,6 +25,7 @@
 #include "platform/engine/render/RenderSettings.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/ui/Controls.h"
+#include "platform/animals/Animal.h"
 #include "platform/animals/AnimalPrefabs.h"
 #include "npc/AI.h"
 #include "platform/engine/animation/Animation.h"
@@ -255,6 +258,38 @@ TEST_F(FrontendTest, ThePlayersViewShowsTheAnimalInFrontAndTheGround) {
   EXPECT_TRUE(differ(sky, floor)) << "the ground is drawn below the horizon";
   EXPECT_TRUE(differ(sky, body)) << "the animal is drawn ahead";
 }
+
+// Every kind of animal stands side on in a row, seen from 10 m and from 60 m: each is drawn
+// where it stands, in its own colours rather than one shade for all.
+class AnimalLineupTest : public FrontendTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(AnimalLineupTest, EveryKindIsDrawnInItsOwnColours) {
+  const float range = GetParam();
+  open(1280, 720);
+  GameObject& ground = GameObject::Create("Ground");
+  auto& plain = ground.AddComponent<MeshRenderer>();
+  plain.mesh = MeshKind::Ground;
+  plain.size = {600, 1, 600};
+  plain.material.color = {0.55f, 0.5f, 0.3f, 1};
+  const auto& kinds = AllAnimalKinds();
+  const float spacing = range * 0.3f;
+  Camera& eye = camera("Eye", {0, range < 20 ? 1.4f : 4.0f, -range}, true);
+  eye.backgroundColor = {0.55f, 0.7f, 0.9f, 1};
+  eye.fieldOfView = range < 20 ? 60.0f : 12.0f;
+  for (size_t i = 0; i < kinds.size(); ++i)
+    BuildAnimal(kinds[i], {(static_cast<float>(i) - 3.0f) * spacing * (range < 20 ? 1.0f : 0.18f), 0, 0}, 90.0f);
+  frames(3);
+  std::set<std::tuple<int, int, int>> shades;
+  for (Animal* a : FindObjectsOfType<Animal>()) {
+    Vec3 seen = eye.WorldToViewportPoint(a->transform().position() + Vec3(0, 0.8f, 0));
+    Pixel p = at(seen.x, 1.0f - seen.y);
+    EXPECT_GT(std::abs(p.r - 140) + std::abs(p.g - 178) + std::abs(p.b - 229), 40) << a->aiTag << " is drawn";
+    shades.insert({p.r / 24, p.g / 24, p.b / 24});
+  }
+  EXPECT_GE(shades.size(), 5u) << "the kinds are told apart by colour";
+}
+INSTANTIATE_TEST_SUITE_P(Ranges, AnimalLineupTest, ::testing::Values(10.0f, 60.0f),
+                         [](const auto& info) { return "at" + std::to_string(static_cast<int>(info.param)) + "m"; });
 
 // The kit's player on solid ground with the game's view on its camera, set up as in a level.
 CameraControl& huntersView() {

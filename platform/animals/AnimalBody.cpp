@@ -1,0 +1,334 @@
+#include "platform/animals/AnimalBody.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "platform/engine/Log.h"
+
+namespace sh {
+namespace {
+constexpr float kPi = 3.14159265f;
+using Paint = std::function<Color(const Vec3& at)>;
+
+Color mix(const Color& a, const Color& b, float t) {
+  t = clamp01(t);
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+}
+Color shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+Paint flat(const Color& c) {
+  return [c](const Vec3&) { return c; };
+}
+
+// Every part is convex, so its triangles face away from a point inside it.
+void faceOutward(Mesh& m, size_t firstIndex, const Vec3& inside) {
+  for (size_t t = firstIndex; t + 2 < m.indices.size(); t += 3) {
+    const Vec3 &a = m.positions[m.indices[t]], &b = m.positions[m.indices[t + 1]], &c = m.positions[m.indices[t + 2]];
+    if (glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - inside) < 0) std::swap(m.indices[t + 1], m.indices[t + 2]);
+  }
+}
+
+void paint(Mesh& m, size_t firstVertex, const Paint& p) {
+  for (size_t i = firstVertex; i < m.positions.size(); ++i) m.colors[i] = p(m.positions[i]);
+}
+
+const Mesh& unitSphere() {
+  static const Mesh sphere = [] {
+    Mesh s;
+    const int rings = 14, segments = 20;
+    for (int r = 0; r <= rings; ++r) {
+      float lat = kPi * static_cast<float>(r) / rings;
+      for (int g = 0; g <= segments; ++g) {
+        float lon = 2 * kPi * static_cast<float>(g) / segments;
+        Vec3 p(std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon));
+        s.add(p, p);
+      }
+    }
+    for (int r = 0; r < rings; ++r)
+      for (int g = 0; g < segments; ++g) {
+        auto a = static_cast<std::uint32_t>(r * (segments + 1) + g), b = a + segments + 1;
+        s.triangle(a, b, a + 1);
+        s.triangle(a + 1, b, b + 1);
+      }
+    faceOutward(s, 0, Vec3(0));
+    return s;
+  }();
+  return sphere;
+}
+
+// An ellipsoid with its radii along its own axes, turned by `turn` and centred at `at`.
+void ellipsoid(Mesh& m, const Vec3& at, const Vec3& radii, const Quat& turn, const Paint& p) {
+  size_t v = m.positions.size(), i = m.indices.size();
+  m.append(unitSphere(), glm::translate(Mat4(1.0f), at) * glm::mat4_cast(turn) * glm::scale(Mat4(1.0f), radii));
+  faceOutward(m, i, at);
+  paint(m, v, p);
+}
+void ellipsoid(Mesh& m, const Vec3& at, const Vec3& radii, const Paint& p) { ellipsoid(m, at, radii, Quat(1, 0, 0, 0), p); }
+
+// A tapered tube from a to b in `lengthwise` bands, closed at both ends.
+void tube(Mesh& m, const Vec3& a, const Vec3& b, float ra, float rb, const Paint& p, int sides = 8, int lengthwise = 1) {
+  Vec3 d = normalizedOrZero(b - a);
+  if (d == Vec3(0)) return;
+  Vec3 u = glm::normalize(glm::cross(d, std::fabs(d.y) < 0.9f ? vec::up : Vec3(1, 0, 0)));
+  Vec3 w = glm::cross(d, u);
+  size_t v = m.positions.size(), i = m.indices.size();
+  auto base = static_cast<std::uint32_t>(v);
+  for (int k = 0; k <= lengthwise; ++k) {
+    float t = static_cast<float>(k) / lengthwise;
+    for (int s = 0; s < sides; ++s) {
+      float turn = 2 * kPi * static_cast<float>(s) / sides;
+      Vec3 n = u * std::cos(turn) + w * std::sin(turn);
+      m.add(glm::mix(a, b, t) + n * glm::mix(ra, rb, t), n);
+    }
+  }
+  auto ring = [&](int k, int s) { return base + static_cast<std::uint32_t>(k * sides + (s % sides)); };
+  std::uint32_t capA = m.add(a, -d), capB = m.add(b, d);
+  for (int s = 0; s < sides; ++s) {
+    for (int k = 0; k < lengthwise; ++k) {
+      m.triangle(ring(k, s), ring(k, s + 1), ring(k + 1, s));
+      m.triangle(ring(k, s + 1), ring(k + 1, s + 1), ring(k + 1, s));
+    }
+    m.triangle(capA, ring(0, s), ring(0, s + 1));
+    m.triangle(capB, ring(lengthwise, s), ring(lengthwise, s + 1));
+  }
+  faceOutward(m, i, (a + b) * 0.5f);
+  paint(m, v, p);
+}
+
+// A bent horn or antler beam through its points, thinning to the tip.
+void horn(Mesh& m, const std::vector<Vec3>& points, float root, const Paint& p) {
+  for (size_t k = 0; k + 1 < points.size(); ++k) {
+    float t0 = static_cast<float>(k) / (points.size() - 1), t1 = static_cast<float>(k + 1) / (points.size() - 1);
+    tube(m, points[k], points[k + 1], root * (1 - 0.75f * t0), root * (1 - 0.75f * t1), p, 6);
+  }
+}
+
+// The coat: belly below, a darker back on a saddle coat, stripes on a striped one.
+Paint coatPaint(const BodyPlan& b) {
+  return [b](const Vec3& at) {
+    if (b.coat == Coat::Stripes) {
+      float s = std::sin(at.z * 26.0f + std::sin(at.y * 4.0f) * 2.0f) + (at.y < b.torsoCentre() - b.girth * 0.35f ? 1.2f : 0.0f);
+      return s > 0.15f ? b.coatColor : b.dark;
+    }
+    float under = clamp01((b.torsoCentre() - b.girth * 0.1f - at.y) / (b.girth * 0.25f));
+    Color c = mix(b.coatColor, b.belly, under);
+    if (b.coat == Coat::Saddle && at.y > b.torsoCentre() + b.girth * 0.05f) c = shade(b.coatColor, 0.78f);
+    return c;
+  };
+}
+
+BodyPlan plan(const char* kind) {
+  BodyPlan b;
+  b.kind = kind;
+  return b;
+}
+
+std::map<std::string, BodyPlan> makePlans() {
+  std::map<std::string, BodyPlan> all;
+  {
+    BodyPlan b = plan("Deer");
+    b.shoulder = 1.1f, b.length = 1.0f, b.girth = 0.45f, b.width = 0.36f, b.legWidth = 0.055f;
+    b.neckLength = 0.45f, b.neckRise = 55, b.neckWidth = 0.11f, b.head = {0.15f, 0.17f, 0.3f};
+    b.tailLength = 0.15f, b.horns = Horns::Antlers;
+    b.coatColor = {0.55f, 0.36f, 0.2f, 1}, b.belly = {0.88f, 0.82f, 0.72f, 1}, b.dark = {0.18f, 0.13f, 0.09f, 1};
+    all[b.kind] = b;
+  }
+  {
+    BodyPlan b = plan("Impala");
+    b.shoulder = 0.92f, b.length = 0.9f, b.girth = 0.38f, b.width = 0.3f, b.legWidth = 0.045f;
+    b.neckLength = 0.4f, b.neckRise = 55, b.neckWidth = 0.09f, b.head = {0.13f, 0.15f, 0.28f};
+    b.tailLength = 0.2f, b.horns = Horns::Lyre, b.coat = Coat::Saddle;
+    b.coatColor = {0.74f, 0.46f, 0.22f, 1}, b.belly = {0.96f, 0.93f, 0.87f, 1}, b.dark = {0.12f, 0.09f, 0.07f, 1};
+    all[b.kind] = b;
+  }
+  {
+    BodyPlan b = plan("Zebra");
+    b.shoulder = 1.3f, b.length = 1.35f, b.girth = 0.6f, b.width = 0.45f, b.legWidth = 0.07f;
+    b.neckLength = 0.55f, b.neckRise = 45, b.neckWidth = 0.16f, b.head = {0.2f, 0.24f, 0.5f};
+    b.tailLength = 0.45f, b.tailTuft = true, b.coat = Coat::Stripes, b.crest = true;
+    b.coatColor = {0.94f, 0.93f, 0.89f, 1}, b.belly = b.coatColor, b.dark = {0.06f, 0.06f, 0.06f, 1};
+    all[b.kind] = b;
+  }
+  {
+    BodyPlan b = plan("Wildebeest");
+    b.shoulder = 1.35f, b.length = 1.4f, b.girth = 0.62f, b.width = 0.48f, b.legWidth = 0.065f;
+    b.neckLength = 0.45f, b.neckRise = 35, b.neckWidth = 0.19f, b.head = {0.22f, 0.26f, 0.5f}, b.headPitch = 40;
+    b.tailLength = 0.5f, b.tailTuft = true, b.horns = Horns::Hooked, b.crest = true, b.hump = 0.15f;
+    b.coatColor = {0.38f, 0.36f, 0.35f, 1}, b.belly = {0.3f, 0.28f, 0.27f, 1}, b.dark = {0.08f, 0.07f, 0.06f, 1};
+    all[b.kind] = b;
+  }
+  {
+    BodyPlan b = plan("Buffalo");
+    b.shoulder = 1.5f, b.length = 1.8f, b.girth = 0.85f, b.width = 0.8f, b.legWidth = 0.11f;
+    b.neckLength = 0.35f, b.neckRise = 20, b.neckWidth = 0.3f, b.head = {0.36f, 0.36f, 0.55f}, b.headPitch = 30;
+    b.tailLength = 0.55f, b.tailTuft = true, b.horns = Horns::Boss, b.hump = 0.1f;
+    b.coatColor = {0.17f, 0.14f, 0.12f, 1}, b.belly = {0.13f, 0.11f, 0.1f, 1}, b.dark = {0.05f, 0.05f, 0.05f, 1};
+    all[b.kind] = b;
+  }
+  {
+    BodyPlan b = plan("Lion");
+    b.shoulder = 1.05f, b.length = 1.5f, b.girth = 0.5f, b.width = 0.42f, b.legWidth = 0.09f;
+    b.neckLength = 0.3f, b.neckRise = 30, b.neckWidth = 0.2f, b.head = {0.3f, 0.3f, 0.38f}, b.headPitch = 8;
+    b.tailLength = 0.85f, b.tailTuft = true, b.mane = true;
+    b.coatColor = {0.8f, 0.62f, 0.35f, 1}, b.belly = {0.9f, 0.8f, 0.6f, 1}, b.dark = {0.36f, 0.2f, 0.1f, 1};
+    all[b.kind] = b;
+  }
+  {
+    BodyPlan b = plan("Hippo");
+    b.shoulder = 1.45f, b.length = 2.6f, b.girth = 1.05f, b.width = 1.3f, b.legWidth = 0.2f;
+    b.neckLength = 0.3f, b.neckRise = 12, b.neckWidth = 0.48f, b.head = {0.72f, 0.55f, 0.85f}, b.headPitch = 6;
+    b.tailLength = 0.25f;
+    b.coatColor = {0.46f, 0.38f, 0.43f, 1}, b.belly = {0.74f, 0.52f, 0.52f, 1}, b.dark = {0.3f, 0.22f, 0.25f, 1};
+    all[b.kind] = b;
+  }
+  return all;
+}
+
+const BodyPlan& genericPlan() {
+  static const BodyPlan generic = [] {
+    BodyPlan b = plan("generic");
+    b.coatColor = {0.5f, 0.45f, 0.38f, 1};
+    return b;
+  }();
+  return generic;
+}
+
+std::mutex& meshLock() {
+  static std::mutex m;
+  return m;
+}
+}  // namespace
+
+Vec3 BodyPlan::legPivot(int leg) const {
+  float side = (leg % 2 == 0) ? -1.0f : 1.0f;
+  float end = leg < 2 ? 1.0f : -1.0f;
+  return {side * width * 0.3f, legTop(), end * length * 0.36f};
+}
+
+Vec3 BodyPlan::neckEnd() const {
+  float rise = glm::radians(neckRise);
+  return Vec3(0, torsoCentre() + girth * 0.2f, length * 0.42f) + Vec3(0, std::sin(rise), std::cos(rise)) * neckLength;
+}
+
+Vec3 BodyPlan::headCentre() const {
+  Quat pitch = angleAxis(headPitch, Vec3(1, 0, 0));
+  return neckEnd() + pitch * Vec3(0, 0, head.z * 0.3f) + Vec3(0, head.y * 0.1f, 0);
+}
+
+const BodyPlan& BodyPlanFor(const std::string& kind) {
+  static const std::map<std::string, BodyPlan> plans = makePlans();
+  if (auto it = plans.find(kind); it != plans.end()) return it->second;
+  static std::set<std::string> told;
+  std::lock_guard<std::mutex> hold(meshLock());
+  if (told.insert(kind).second) Log::Write("Animal kind \"" + kind + "\" has no body of its own: drawn with the generic body");
+  return genericPlan();
+}
+
+Mesh BuildTorso(const BodyPlan& b) {
+  Mesh m;
+  Paint coat = coatPaint(b);
+  Paint dark = flat(b.dark);
+  float tc = b.torsoCentre(), g = b.girth, w = b.width, L = b.length;
+  ellipsoid(m, {0, tc, 0}, {w * 0.5f, g * 0.5f, L * 0.5f}, coat);
+  ellipsoid(m, {0, tc + g * 0.05f, L * 0.28f}, {w * 0.5f, g * 0.55f, L * 0.26f}, coat);  // chest
+  ellipsoid(m, {0, tc + g * 0.02f, -L * 0.3f}, {w * 0.48f, g * 0.5f, L * 0.24f}, coat);  // rump
+  if (b.hump > 0) ellipsoid(m, {0, tc + g * 0.3f, L * 0.24f}, {w * 0.4f, g * (0.3f + b.hump), L * 0.24f}, coat);
+
+  // Neck and head.
+  Vec3 neckBase(0, tc + g * 0.2f, L * 0.4f), neckEnd = b.neckEnd();
+  tube(m, neckBase, neckEnd, b.neckWidth, b.neckWidth * 0.8f, coat, 10, 8);
+  Quat neckTurn = angleAxis(-b.neckRise, Vec3(1, 0, 0));  // +z along the neck
+  if (b.crest)
+    ellipsoid(m, (neckBase + neckEnd) * 0.5f + neckTurn * Vec3(0, b.neckWidth * 0.85f, 0),
+              {0.03f, b.neckWidth * 0.55f, b.neckLength * 0.55f}, neckTurn, dark);
+  Quat pitch = angleAxis(b.headPitch, Vec3(1, 0, 0));
+  Vec3 hc = b.headCentre();
+  ellipsoid(m, hc, b.head * 0.5f, pitch, coat);
+  ellipsoid(m, hc + pitch * Vec3(0, -b.head.y * 0.08f, b.head.z * 0.42f), {b.head.x * 0.42f, b.head.y * 0.4f, b.head.z * 0.25f}, pitch,
+            flat(mix(b.coatColor, b.dark, b.kind == "Hippo" ? 0.2f : 0.6f)));  // muzzle
+  for (float s : {-1.0f, 1.0f}) {
+    Vec3 ear = hc + pitch * Vec3(s * b.head.x * 0.45f, b.head.y * 0.45f, -b.head.z * 0.3f);
+    ellipsoid(m, ear, {b.head.x * 0.12f, b.head.y * 0.3f, b.head.x * 0.2f}, angleAxis(-s * 30.0f, Vec3(0, 0, 1)), coat);
+  }
+  if (b.mane) {
+    Paint ruff = flat(mix(b.coatColor, b.dark, 0.65f));
+    ellipsoid(m, hc + pitch * Vec3(0, b.head.y * 0.05f, -b.head.z * 0.3f), {b.head.x * 0.85f, b.head.y * 0.95f, b.head.z * 0.5f}, pitch, ruff);
+    ellipsoid(m, (neckBase + neckEnd) * 0.5f, {b.neckWidth * 1.5f, b.neckWidth * 1.6f, b.neckLength * 0.8f}, neckTurn, ruff);
+  }
+  if (b.kind == "Wildebeest")  // the beard under the throat
+    ellipsoid(m, neckEnd + Vec3(0, -b.neckWidth * 0.9f, -0.02f), {0.05f, b.neckWidth * 0.7f, b.neckWidth * 0.8f}, dark);
+
+  // Horns, from the top of the head.
+  for (float s : {-1.0f, 1.0f}) {
+    Vec3 top = hc + pitch * Vec3(s * b.head.x * 0.28f, b.head.y * 0.42f, -b.head.z * 0.12f);
+    switch (b.horns) {
+      case Horns::None: break;
+      case Horns::Antlers: {
+        Vec3 p1 = top + Vec3(s * 0.1f, 0.22f, -0.06f), p2 = p1 + Vec3(s * 0.08f, 0.2f, 0.0f), p3 = p2 + Vec3(s * 0.02f, 0.12f, 0.06f);
+        horn(m, {top, p1, p2, p3}, 0.022f, flat({0.45f, 0.36f, 0.26f, 1}));
+        horn(m, {p1, p1 + Vec3(s * 0.02f, 0.1f, 0.1f)}, 0.014f, flat({0.45f, 0.36f, 0.26f, 1}));
+        horn(m, {p2, p2 + Vec3(-s * 0.02f, 0.1f, 0.08f)}, 0.012f, flat({0.45f, 0.36f, 0.26f, 1}));
+        break;
+      }
+      case Horns::Lyre:
+        horn(m, {top, top + Vec3(s * 0.08f, 0.18f, -0.12f), top + Vec3(s * 0.06f, 0.38f, -0.1f), top + Vec3(s * 0.1f, 0.48f, -0.02f)}, 0.022f, dark);
+        break;
+      case Horns::Hooked:
+        horn(m, {top, top + Vec3(s * 0.17f, -0.01f, 0), top + Vec3(s * 0.24f, 0.15f, 0.03f), top + Vec3(s * 0.19f, 0.24f, 0.06f)}, 0.035f, dark);
+        break;
+      case Horns::Boss: {
+        Vec3 root = hc + pitch * Vec3(s * b.head.x * 0.2f, b.head.y * 0.45f, -b.head.z * 0.15f);
+        ellipsoid(m, root, {b.head.x * 0.32f, 0.07f, 0.13f}, dark);
+        horn(m, {root, root + Vec3(s * 0.28f, -0.12f, 0.0f), root + Vec3(s * 0.42f, 0.06f, 0.04f), root + Vec3(s * 0.36f, 0.2f, 0.0f)}, 0.07f, dark);
+        break;
+      }
+    }
+  }
+
+  // Tail.
+  Vec3 tailRoot(0, tc + g * 0.3f, -L * 0.52f), tailTip = tailRoot + Vec3(0, -b.tailLength * 0.9f, -b.tailLength * 0.3f);
+  tube(m, tailRoot, tailTip, std::max(0.02f, b.width * 0.04f), 0.015f, b.coat == Coat::Stripes ? dark : coat, 6);
+  if (b.tailTuft) ellipsoid(m, tailTip, {0.045f, 0.1f, 0.045f}, dark);
+  else if (b.kind == "Deer" || b.kind == "Impala") ellipsoid(m, tailRoot + Vec3(0, -0.06f, -0.03f), {0.05f, 0.08f, 0.03f}, flat(b.belly));
+  return m;
+}
+
+Mesh BuildLeg(const BodyPlan& b) {
+  Mesh m;
+  float len = b.legTop(), lw = b.legWidth;
+  Paint coat = [b, len](const Vec3& at) {
+    float y = at.y + len;  // height above the ground
+    if (b.coat == Coat::Stripes) return std::sin(y * 30.0f) > -0.1f ? b.coatColor : b.dark;
+    return y < len * 0.25f ? shade(b.coatColor, 0.8f) : b.coatColor;
+  };
+  ellipsoid(m, {0, -len * 0.12f, 0}, {lw * 1.3f, len * 0.26f, lw * 1.9f}, coat);  // thigh
+  tube(m, {0, -len * 0.1f, 0}, {0, -len * 0.55f, 0}, lw, lw * 0.75f, coat, 8, 8);
+  tube(m, {0, -len * 0.55f, 0}, {0, -len * 0.93f, 0.01f}, lw * 0.72f, lw * 0.58f, coat, 8, 8);
+  if (b.kind == "Lion") ellipsoid(m, {0, -len * 0.96f, 0.03f}, {lw * 0.9f, lw * 0.6f, lw * 1.2f}, coat);  // paw
+  else tube(m, {0, -len * 0.93f, 0.01f}, {0, -len, 0.02f}, lw * 0.66f, lw * 0.7f, flat(b.dark));  // hoof
+  return m;
+}
+
+namespace {
+MeshPtr shared(std::map<std::string, MeshPtr>& cache, const std::string& kind, Mesh (*build)(const BodyPlan&)) {
+  const BodyPlan& plan = BodyPlanFor(kind);
+  std::lock_guard<std::mutex> hold(meshLock());
+  MeshPtr& slot = cache[plan.kind];
+  if (!slot) slot = std::make_shared<const Mesh>(build(plan));
+  return slot;
+}
+}  // namespace
+
+MeshPtr AnimalTorsoMesh(const std::string& kind) {
+  static std::map<std::string, MeshPtr> cache;
+  return shared(cache, kind, &BuildTorso);
+}
+
+MeshPtr AnimalLegMesh(const std::string& kind) {
+  static std::map<std::string, MeshPtr> cache;
+  return shared(cache, kind, &BuildLeg);
+}
+
+}  // namespace sh

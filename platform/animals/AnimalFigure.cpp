@@ -1,0 +1,82 @@
+#include "platform/animals/AnimalFigure.h"
+
+#include <cmath>
+
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/animation/Animation.h"
+
+namespace sh {
+namespace {
+constexpr float kTau = 6.2831853f;
+
+float clipProgress(const Animation* clips, const char* name) {
+  if (!clips) return -1.0f;
+  for (const auto& s : clips->states())
+    if (s->name == name && s->enabled && s->weight > 0) return s->normalizedTime();
+  return -1.0f;
+}
+}  // namespace
+
+AnimalFigure::Pose AnimalFigure::PoseFor(float groundSpeed, float gaitPhase, float attack, float death) const {
+  Pose p;
+  float step = clamp01(groundSpeed / std::max(walkSpeed, 0.1f));
+  float run = clamp01((groundSpeed - walkSpeed) / std::max(runSpeed * 0.6f - walkSpeed, 0.1f));
+  float s = std::sin(gaitPhase);
+  // Walk: diagonal pairs together. Run: front pair then back pair, a little apart.
+  float walkLegs[4] = {s, -s, -s, s};
+  float runLegs[4] = {std::sin(gaitPhase), std::sin(gaitPhase - 0.5f), std::sin(gaitPhase + 3.1f), std::sin(gaitPhase + 2.6f)};
+  float amplitude = lerp(24.0f, 42.0f, run) * step;
+  for (int i = 0; i < 4; ++i) p.legs[i] = amplitude * lerp(walkLegs[i], runLegs[i], run);
+  p.bob = shoulder * step * lerp(0.015f, 0.05f, run) * std::fabs(std::sin(gaitPhase));
+  p.pitch = run * 4.0f * std::cos(gaitPhase);
+  if (step < 0.05f) p.bob = shoulder * 0.006f * std::sin(Time::time() * 1.7f);  // breathing
+  if (attack >= 0) {
+    float a = std::sin(std::fmod(attack, 1.0f) * kTau * 0.5f);
+    p.lunge = 0.25f * shoulder * a;
+    p.pitch += 10.0f * a;
+  }
+  if (death >= 0) {
+    float t = clamp01(death / 0.55f);
+    p.fall = t * t;
+    for (float& leg : p.legs) leg *= 1.0f - p.fall;
+    p.bob *= 1.0f - p.fall;
+  }
+  return p;
+}
+
+void AnimalFigure::LateUpdate() {
+  float dt = Time::deltaTime();
+  Vec3 at = transform().position();
+  if (dt > 0 && placed_) {
+    Vec3 moved = at - lastPosition_;
+    float measured = glm::length(Vec2(moved.x, moved.z)) / dt;
+    if (measured > runSpeed * 3.0f) measured = 0;  // a jump of the whole world, not a stride
+    speed += (measured - speed) * clamp01(dt * 8.0f);
+    float run = clamp01((speed - walkSpeed) / std::max(runSpeed * 0.6f - walkSpeed, 0.1f));
+    float stride = shoulder * lerp(1.3f, 2.8f, run);  // ground covered in one cycle
+    phase = std::fmod(phase + kTau * speed * dt / std::max(stride, 0.1f), kTau);
+  }
+  lastPosition_ = at;
+  placed_ = true;
+
+  const Animation* clips = GetComponent<Animation>();
+  Pose p = PoseFor(speed, phase, clipProgress(clips, "attack"), clipProgress(clips, "death"));
+  if (body) {
+    // Pitch about the torso's middle, then roll onto the left side about the ground under it.
+    Quat pitch = angleAxis(p.pitch, Vec3(1, 0, 0)), roll = angleAxis(88.0f * p.fall, Vec3(0, 0, 1));
+    Vec3 middle(0, torsoCentre, 0), side(-width * 0.5f, 0, 0);
+    Vec3 place = roll * (middle - pitch * middle - side) + side;
+    body->setLocalPosition(place + Vec3(0, p.bob - p.fall * width * 0.25f, p.lunge));
+    body->setLocalRotation(roll * pitch);
+  }
+  for (int i = 0; i < 4; ++i)
+    if (legs[i]) legs[i]->setLocalRotation(angleAxis(-p.legs[i], Vec3(1, 0, 0)));
+}
+
+SH_REFLECT(AnimalFigure) {
+  cls.field("speed", &AnimalFigure::speed);
+  cls.field("phase", &AnimalFigure::phase);
+}
+
+}  // namespace sh

@@ -1,0 +1,68 @@
+#include "kit/KitFixture.h"
+#include "platform/animals/Animal.h"
+#include "platform/animals/AnimalBody.h"
+#include "platform/animals/AnimalFigure.h"
+#include "platform/animals/AnimalPrefabs.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/render/Renderer.h"
+
+using namespace sh;
+
+class AnimalBodyTest : public KitTest {};
+
+// Each kind's meshes are whole, closed outward-facing triangles, built once and shared by every
+// animal of the kind; the kinds differ in size.
+TEST_F(AnimalBodyTest, EachKindHasItsOwnSharedBody) {
+  float deerRadius = 0, hippoRadius = 0;
+  for (AnimalKind kind : AllAnimalKinds()) {
+    SCOPED_TRACE(KindName(kind));
+    const BodyPlan& plan = BodyPlanFor(KindName(kind));
+    EXPECT_EQ(plan.kind, KindName(kind));
+    MeshPtr torso = AnimalTorsoMesh(KindName(kind));
+    ASSERT_FALSE(torso->empty());
+    EXPECT_EQ(torso, AnimalTorsoMesh(KindName(kind))) << "built once";
+    EXPECT_EQ(torso->colors.size(), torso->positions.size());
+    for (std::uint32_t i : torso->indices) ASSERT_LT(i, torso->positions.size());
+    Vec3 centre;
+    float radius;
+    torso->bounds(centre, radius);
+    if (kind == AnimalKind::Deer) deerRadius = radius;
+    if (kind == AnimalKind::Hippo) hippoRadius = radius;
+    EXPECT_FALSE(AnimalLegMesh(KindName(kind))->empty());
+  }
+  EXPECT_GT(hippoRadius, deerRadius * 1.5f);
+  GameObject& a = BuildAnimal(AnimalKind::Zebra, {0, 0, 0});
+  GameObject& b = BuildAnimal(AnimalKind::Zebra, {5, 0, 0});
+  EXPECT_EQ(a.transform().Find("Body")->GetComponent<MeshRenderer>()->customMesh.get(),
+            b.transform().Find("Body")->GetComponent<MeshRenderer>()->customMesh.get());
+}
+
+TEST_F(AnimalBodyTest, AnUnknownKindGetsTheGenericBodyAndOneLogLine) {
+  MemoryLog log;
+  const BodyPlan& plan = BodyPlanFor("Okapi");
+  BodyPlanFor("Okapi");
+  EXPECT_FALSE(AnimalTorsoMesh("Okapi")->empty());
+  EXPECT_EQ(plan.kind, "generic");
+  EXPECT_EQ(log.count("Animal kind \"Okapi\" has no body of its own: drawn with the generic body"), 1);
+}
+
+// The gait follows the animal's real speed: standing legs stay still, a walk swings diagonal
+// pairs together, a run swings further; the death clip lays the body on its side.
+TEST_F(AnimalBodyTest, TheGaitFollowsSpeedAndDeathLaysTheBodyDown) {
+  AnimalFigure& f = *BuildAnimal(AnimalKind::Impala, {0, 0, 0}).GetComponent<AnimalFigure>();
+  AnimalFigure::Pose still = f.PoseFor(0, 1.2f, -1, -1), walk = f.PoseFor(f.walkSpeed, 1.2f, -1, -1),
+                     run = f.PoseFor(f.runSpeed, 1.2f, -1, -1);
+  for (float leg : still.legs) EXPECT_NEAR(leg, 0, 1e-3f);
+  EXPECT_NEAR(walk.legs[0], walk.legs[3], 1e-3f) << "front left with back right";
+  EXPECT_NEAR(walk.legs[0], -walk.legs[1], 1e-3f);
+  EXPECT_GT(std::fabs(run.legs[0]), std::fabs(walk.legs[0]));
+  EXPECT_NEAR(f.PoseFor(0, 0, -1, 1.0f).fall, 1.0f, 1e-3f);
+
+  Animal& animal = *f.GetComponent<Animal>();
+  Transform& body = *f.body;
+  float upright = (body.rotation() * vec::up).y;
+  animal.Kill();
+  seconds(1.0f);
+  EXPECT_GT(upright, 0.99f);
+  EXPECT_LT((body.rotation() * vec::up).y, 0.1f) << "lying on its side";
+}
