@@ -18,7 +18,7 @@ const Binding kBindings[] = {
     {"crouch", "C / B button"},             {"prone", "Z / d-pad down"},
     {"lean-left", "Q / left shoulder"},     {"lean-right", "E / right shoulder"},
     {"toggle-camera", "V / right stick press; tap: first/third person, hold: orbit"},
-    {"pause", "P / Start"},                 {"back", "Escape / Back"},
+    {"switch weapon", "Tab / d-pad right"},  {"pause", "P / Start"},                 {"back", "Escape / Back"},
     {"zoom", "mouse wheel (third person)"},                {"full screen", "F11"},
     {"help", "F1"},                         {"debug view", "F3"},
 };
@@ -35,6 +35,7 @@ const char* buttonForKey(SDL_Keycode k) {
     case SDLK_e: return "lean-right";
     case SDLK_v: return "toggle-camera";
     case SDLK_p: return "pause";
+    case SDLK_TAB: return "switch-weapon";
     default: return nullptr;
   }
 }
@@ -51,6 +52,7 @@ const char* buttonForPad(Uint8 b) {
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "lean-right";
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "prone";
     case SDL_CONTROLLER_BUTTON_START: return "pause";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "switch-weapon";
     default: return nullptr;
   }
 }

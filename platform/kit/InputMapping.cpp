@@ -27,6 +27,7 @@ void InputMapping::Update() {
   grenadeHold = T::GetButton("grenade");
   toggleCameraPress = T::GetButtonDown("toggle-camera");
   toggleCameraHold = T::GetButton("toggle-camera");
+  switchWeaponPress = T::GetButtonDown("switch-weapon");
   sprintHold = T::GetButton("sprint");
   crouchPress = T::GetButtonDown("crouch");
   pronePress = T::GetButtonDown("prone");
@@ -43,7 +44,7 @@ void InputMapping::Update() {
 
 void InputMapping::Clear() {
   pausePress = usePress = useHold = firePress = fireHold = aimHold = false;
-  grenadePress = grenadeHold = toggleCameraPress = toggleCameraHold = false;
+  grenadePress = grenadeHold = toggleCameraPress = toggleCameraHold = switchWeaponPress = false;
   sprintHold = crouchPress = pronePress = jumpPress = jumpHold = leanLeftHold = leanRightHold = false;
   moveX = moveY = lookX = lookY = zoom = 0.0f;
 }
@@ -57,6 +58,7 @@ SH_REFLECT(InputMapping) {
   cls.field("fireHold", &InputMapping::fireHold);
   cls.field("aimHold", &InputMapping::aimHold);
   cls.field("grenadePress", &InputMapping::grenadePress);
+  cls.field("switchWeaponPress", &InputMapping::switchWeaponPress);
   cls.field("grenadeHold", &InputMapping::grenadeHold);
   cls.field("toggleCameraPress", &InputMapping::toggleCameraPress);
   cls.field("toggleCameraHold", &InputMapping::toggleCameraHold);

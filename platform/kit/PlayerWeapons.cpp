@@ -55,6 +55,7 @@ void PlayerWeapons::Update() {
   const InputMapping* in = player->input();
   if (!in) return;
   SelectWeapon(currentWeapon);  // keeps the index valid when weapons are switched on or off
+  if (in->switchWeaponPress) NextWeapon();
   if (in->grenadePress) ThrowOffhand();
   Weapon* w = CurrentWeapon();
   if (w && (in->firePress || (w->automatic && in->fireHold))) FireCurrent();

@@ -3,6 +3,9 @@
 #include "platform/engine/audio/AudioService.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/physics/Collider.h"
+#include "platform/kit/PlayerCharacter.h"
+#include "platform/kit/PlayerWeapons.h"
+#include "platform/kit/Weapon.h"
 #include "player/weapon_collector.h"
 #include "player/weaponswitch.h"
 
@@ -176,4 +179,20 @@ TEST_F(WeaponsTest, ThePlayerWalkingIntoAPickupCollectsIt) {
   EXPECT_EQ(activeWeapons(), 2);
   seconds(1.2f);
   EXPECT_FALSE(object);
+}
+
+TEST_F(WeaponsTest, TheSwitchControlStepsThroughTheAvailableWeapons) {
+  Prefs::SetInt("UnlockWeapon", 2);
+  playLevel(1);
+  PlayerWeapons& weapons = *PlayerCharacter::instance->weapons();
+  ASSERT_EQ(weapons.activeWeapons().size(), 3u);
+  std::vector<std::string> held;
+  for (int i = 0; i < 4; ++i) {
+    Input::SetButton("switch-weapon", true);
+    frames(1);
+    Input::SetButton("switch-weapon", false);
+    frames(1);
+    held.push_back(weapons.CurrentWeapon()->weaponName);
+  }
+  EXPECT_EQ(held, (std::vector<std::string>{"Rifle", "Shotgun", "Pistol", "Rifle"}));
 }
