@@ -13,6 +13,7 @@
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/markers/ScreenMarkerManager.h"
+#include "platform/kit/HitFeedback.h"
 #include "platform/kit/PlayerCharacter.h"
 
 namespace sh::desktop {
@@ -30,6 +31,52 @@ void drawCrosshair(ImDrawList& list) {
     list.AddLine({c.x, c.y - gap - arm}, {c.x, c.y - gap}, col, t);
     list.AddLine({c.x, c.y + gap}, {c.x, c.y + gap + arm}, col, t);
   }
+}
+
+// A shot that met a live target: four ticks round the crosshair, white for a hit and red and
+// larger for a kill, fading over a quarter of a second.
+void drawHitMarker(ImDrawList& list) {
+  float age = HitFeedback::MarkerAge();
+  if (age < 0) return;
+  ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImVec2 c{std::floor(size.x * 0.5f), std::floor(size.y * 0.5f)};
+  bool kill = HitFeedback::lastHitKilled;
+  float inner = std::clamp(size.y * 0.012f, 4.0f, 10.0f), outer = inner * (kill ? 2.6f : 2.0f);
+  auto alpha = static_cast<int>(255 * (1.0f - age));
+  for (int pass = 0; pass < 2; ++pass) {
+    ImU32 col = pass == 0 ? IM_COL32(0, 0, 0, alpha * 2 / 3) : kill ? IM_COL32(235, 40, 30, alpha) : IM_COL32(255, 255, 255, alpha);
+    float t = (pass == 0 ? 3.5f : 2.0f) * (kill ? 1.3f : 1.0f);
+    for (float sx : {-1.0f, 1.0f})
+      for (float sy : {-1.0f, 1.0f}) list.AddLine({c.x + sx * inner, c.y + sy * inner}, {c.x + sx * outer, c.y + sy * outer}, col, t);
+  }
+}
+
+// The player was hurt: a red glow along the screen's edge on the attacker's side (all round when
+// the attacker is gone or unknown), fading over half a second.
+void drawDamageFlash(ImDrawList& list) {
+  const PlayerCharacter* player = PlayerCharacter::instance.get();
+  if (!player) return;
+  float age = Time::time() - player->lastDamageTime;
+  if (age < 0 || age > 0.5f) return;
+  auto alpha = static_cast<int>(170 * (1.0f - age / 0.5f));
+  ImVec2 size = ImGui::GetIO().DisplaySize;
+  float band = size.y * 0.12f;
+  ImU32 red = IM_COL32(200, 0, 0, alpha), none = IM_COL32(200, 0, 0, 0);
+  bool left = true, right = true, front = true, back = true;
+  const Camera* eye = Camera::main();
+  if (const Transform* from = player->lastAttacker.get(); from && eye) {
+    Vec3 to = from->position() - eye->transform().position();
+    Vec3 fwd = eye->transform().forward(), side = eye->transform().right();
+    float ahead = to.x * fwd.x + to.z * fwd.z, across = to.x * side.x + to.z * side.z;
+    left = across < -std::fabs(ahead) * 0.4f;
+    right = across > std::fabs(ahead) * 0.4f;
+    front = ahead > 0 && !left && !right;
+    back = ahead <= 0 && !left && !right;
+  }
+  if (left) list.AddRectFilledMultiColor({0, 0}, {band, size.y}, red, none, none, red);
+  if (right) list.AddRectFilledMultiColor({size.x - band, 0}, {size.x, size.y}, none, red, red, none);
+  if (front) list.AddRectFilledMultiColor({0, 0}, {size.x, band}, red, red, none, none);
+  if (back) list.AddRectFilledMultiColor({0, size.y - band}, {size.x, size.y}, none, none, red, red);
 }
 
 // Where the game last asked for the banner (the package keeps the request, not the place).
@@ -142,7 +189,11 @@ bool playerInControl() {
 void drawOverlays(ImDrawList& list, float pixelsPerPoint, bool crosshair, ImFont* font) {
   AdMediation& ads = AdMediation::Instance();
   drawMarkers(list, pixelsPerPoint, font);
-  if (crosshair) drawCrosshair(list);
+  drawDamageFlash(list);
+  if (crosshair) {
+    drawCrosshair(list);
+    drawHitMarker(list);
+  }
   if (ads.bannerShown()) drawBanner(list, font, bannerOnTop(ads));
   if (ads.interstitialOnScreen()) drawInterstitial(font);
 }

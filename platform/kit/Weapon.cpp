@@ -7,6 +7,7 @@
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/Time.h"
 #include "platform/kit/CharacterDamage.h"
+#include "platform/kit/HitFeedback.h"
 #include "platform/kit/HitLocation.h"
 
 namespace sh {
@@ -21,7 +22,21 @@ bool Weapon::Fire(const Vec3& origin, const Vec3& direction, std::optional<ShotH
   ++shotsFired;
   if (AudioSource* sound = GetComponent<AudioSource>()) sound->PlayOneShot(sound->clip);
   std::optional<ShotHit> result = CastShot(origin, dir, range);
-  if (result && result->object) DealShotDamage(*result->object, damage, &transform());
+  if (result && result->object) {
+    GameObject& owner = HitLocation::OwnerOf(*result->object);
+    Animal* animal = owner.GetComponentInParent<Animal>();
+    CharacterDamage* person = animal ? nullptr : owner.GetComponentInParent<CharacterDamage>();
+    bool alive = (animal && !animal->dead) || (person && !person->dead);
+    DealShotDamage(*result->object, damage, &transform());
+    // Back along the shot a little, so the puff shows in front of what it met.
+    Vec3 at = result->point - dir * 0.1f;
+    if (alive) {
+      HitFeedback::Hit(animal ? animal->dead : person->dead);
+      SpawnPuff(at, {0.8f, 0.05f, 0.04f, 0.95f}, 0.5f);
+    } else if (!animal && !person) {
+      SpawnPuff(at, {0.62f, 0.54f, 0.4f, 0.8f}, 0.7f);
+    }
+  }
   if (!silent) Animal::HearShot(origin, hearingRange);
   if (hit) *hit = result;
   return true;

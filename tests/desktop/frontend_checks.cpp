@@ -32,6 +32,8 @@
 #include "platform/engine/navigation/NavMesh.h"
 #include "platform/kit/NpcPrefabs.h"
 #include "platform/kit/PlayerCharacter.h"
+#include "platform/kit/PlayerWeapons.h"
+#include "platform/kit/Weapon.h"
 #include "platform/kit/Prefabs.h"
 #include "platform/kit/VisibleBody.h"
 #include "player/CameraControl.h"
@@ -257,6 +259,31 @@ TEST_F(FrontendTest, ThePlayersViewShowsTheAnimalInFrontAndTheGround) {
   auto differ = [](Pixel a, Pixel b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30; };
   EXPECT_TRUE(differ(sky, floor)) << "the ground is drawn below the horizon";
   EXPECT_TRUE(differ(sky, body)) << "the animal is drawn ahead";
+}
+
+// A shot into an animal ahead raises a blood puff where it lands, over the animal's coat.
+TEST_F(FrontendTest, AHitShowsABloodPuffOnTheAnimal) {
+  open(640, 360);
+  GameObject& ground = GameObject::Create("Ground");
+  auto& plain = ground.AddComponent<MeshRenderer>();
+  plain.mesh = MeshKind::Ground;
+  plain.size = {400, 1, 400};
+  plain.material.color = {0.55f, 0.5f, 0.3f, 1};
+  BuildPlayer({});
+  Animal& target = *BuildAnimal(AnimalKind::Buffalo, {0, 0, 8}, 90.0f).GetComponent<Animal>();
+  target.runSpeed = 0.0f;
+  frames(2);
+  PlayerCharacter& pc = *PlayerCharacter::instance;
+  Vec3 eye = pc.viewOrigin();
+  ASSERT_TRUE(pc.weapons()->CurrentWeapon()->Fire(eye, target.transform().position() + Vec3(0, 1.0f, 0) - eye));
+  frames(3);
+  int blood = 0;
+  for (float fx = 0.4f; fx < 0.6f; fx += 0.002f)
+    for (float fy = 0.3f; fy < 0.7f; fy += 0.003f) {
+      Pixel p = at(fx, fy);
+      blood += (p.r > 60 && p.r > 2 * p.g && p.r > 2 * p.b) ? 1 : 0;
+    }
+  EXPECT_GT(blood, 3);
 }
 
 // Every kind of animal stands side on in a row, seen from 10 m and from 60 m: each is drawn

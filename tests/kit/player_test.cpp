@@ -9,6 +9,7 @@
 #include "platform/engine/physics/Collider.h"
 #include "platform/kit/InputMapping.h"
 #include "platform/kit/MouseLook.h"
+#include "platform/kit/HitFeedback.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/PlayerMovement.h"
 #include "platform/kit/PlayerWeapons.h"
@@ -179,6 +180,42 @@ TEST_F(PlayerTest, WeaponsFireAtTheirRateAndStartTheShotClock) {
   for (Transform* t : w->transform().children()) t->gameObject().SetActive(false);
   EXPECT_EQ(w->CurrentWeapon(), nullptr);
   EXPECT_FALSE(w->FireCurrent());
+}
+
+// A shot that meets a live animal shows the hit marker and a blood puff, one that kills it the
+// kill marker; one into the ground raises dust and shows no marker.
+TEST_F(PlayerTest, ShotsShowWhereTheyLandAndMarkHitsAndKills) {
+  HitFeedback::Reset();
+  Animal& target = *BuildAnimal(AnimalKind::Buffalo, Vec3(0, 0.2f, 10)).GetComponent<Animal>();
+  target.runSpeed = 0.0f;
+  frames(1);
+  auto puffs = [](float red) {
+    int n = 0;
+    for (Puff* p : FindObjectsOfType<Puff>()) n += (p->color.r - p->color.g > red) ? 1 : 0;
+    return n;
+  };
+  Weapon* gun = pc->weapons()->CurrentWeapon();
+  ASSERT_TRUE(pc->weapons()->FireCurrent());
+  EXPECT_GE(HitFeedback::MarkerAge(), 0.0f);
+  EXPECT_FALSE(HitFeedback::lastHitKilled);
+  EXPECT_EQ(puffs(0.3f), 1) << "blood";
+  seconds(HitFeedback::kMarkerTime + 0.05f);
+  EXPECT_LT(HitFeedback::MarkerAge(), 0.0f) << "the marker is brief";
+  seconds(0.3f);
+  EXPECT_TRUE(FindObjectsOfType<Puff>().empty()) << "puffs go";
+  target.hitPoints = 1;
+  seconds(gun->fireRate);
+  Vec3 eye = pc->viewOrigin();
+  ASSERT_TRUE(gun->Fire(eye, target.transform().position() + Vec3(0, 1, 0) - eye));
+  EXPECT_TRUE(target.dead);
+  EXPECT_TRUE(HitFeedback::lastHitKilled);
+
+  HitFeedback::Reset();
+  seconds(1.0f);
+  ASSERT_TRUE(gun->Fire(eye, Vec3(0.3f, -1, 0.2f)));
+  EXPECT_LT(HitFeedback::MarkerAge(), 0.0f) << "the ground is no hit";
+  EXPECT_EQ(FindObjectsOfType<Puff>().size(), 1u);
+  EXPECT_EQ(puffs(0.3f), 0) << "dust, not blood";
 }
 
 TEST_F(PlayerTest, ShotsHitWhatTheViewPointsAtAndPassThroughTheDead) {
