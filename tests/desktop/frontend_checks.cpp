@@ -101,6 +101,13 @@ class FrontendTest : public ::testing::Test {
     r.material.color = color;
     return g;
   }
+  // A flat drawn plain of that width round the origin.
+  static void plainGround(float width) {
+    auto& plain = GameObject::Create("Ground").AddComponent<MeshRenderer>();
+    plain.mesh = MeshKind::Ground;
+    plain.size = {width, 1, width};
+    plain.material.color = {0.55f, 0.5f, 0.3f, 1};
+  }
   static Camera& camera(const std::string& name, Vec3 position, bool main) {
     GameObject& g = GameObject::Create(name);
     if (main) g.setTag("MainCamera");
@@ -264,11 +271,7 @@ TEST_F(FrontendTest, ThePlayersViewShowsTheAnimalInFrontAndTheGround) {
 // A shot into an animal ahead raises a blood puff where it lands, over the animal's coat.
 TEST_F(FrontendTest, AHitShowsABloodPuffOnTheAnimal) {
   open(640, 360);
-  GameObject& ground = GameObject::Create("Ground");
-  auto& plain = ground.AddComponent<MeshRenderer>();
-  plain.mesh = MeshKind::Ground;
-  plain.size = {400, 1, 400};
-  plain.material.color = {0.55f, 0.5f, 0.3f, 1};
+  plainGround(400);
   BuildPlayer({});
   Animal& target = *BuildAnimal(AnimalKind::Buffalo, {0, 0, 8}, 90.0f).GetComponent<Animal>();
   target.runSpeed = 0.0f;
@@ -293,11 +296,7 @@ class AnimalLineupTest : public FrontendTest, public ::testing::WithParamInterfa
 TEST_P(AnimalLineupTest, EveryKindIsDrawnInItsOwnColours) {
   const float range = GetParam();
   open(1280, 720);
-  GameObject& ground = GameObject::Create("Ground");
-  auto& plain = ground.AddComponent<MeshRenderer>();
-  plain.mesh = MeshKind::Ground;
-  plain.size = {600, 1, 600};
-  plain.material.color = {0.55f, 0.5f, 0.3f, 1};
+  plainGround(600);
   const auto& kinds = AllAnimalKinds();
   const float spacing = range * 0.3f;
   Camera& eye = camera("Eye", {0, range < 20 ? 1.4f : 4.0f, -range}, true);
