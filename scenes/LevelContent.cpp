@@ -72,10 +72,10 @@ ContentBox pool(float x, float z, float sizeX, float sizeZ, float depth) {
 // Levels 6 and 7 carry the NPC counter (targets 17 and 20): their spawners bring more poachers
 // than the target, a stream of them coming for the hunter and more on patrol. On level 3 a ranger
 // guides the hunter out toward the zebras, waiting at each stop until the hunter catches up.
-NpcPost ranger(float x, float z, float yaw = 0.0f) { return {NpcRole::Ranger, {x, 0, z}, yaw}; }
-NpcPost guard(NpcRole role, float x, float z, float yaw) { return {role, {x, 0, z}, yaw}; }
-NpcPost patrol(NpcRole role, float x, float z, int route) { return {role, {x, 0, z}, 0.0f, route}; }
-NpcPost hunter(NpcRole role, float x, float z) { return {role, {x, 0, z}, 0.0f, -1, true}; }
+NpcPost ranger(float x, float z, float yaw = 0.0f) { return {NpcRole::Ranger, {x, 0, z}, yaw, -1, false, {}}; }
+NpcPost guard(NpcRole role, float x, float z, float yaw) { return {role, {x, 0, z}, yaw, -1, false, {}}; }
+NpcPost patrol(NpcRole role, float x, float z, int route) { return {role, {x, 0, z}, 0.0f, route, false, {}}; }
+NpcPost hunter(NpcRole role, float x, float z) { return {role, {x, 0, z}, 0.0f, -1, true, {}}; }
 NpcRoute route(std::vector<Vec3> points) { return {std::move(points)}; }
 NpcPost guide(float x, float z, std::vector<Vec3> stops) { return {NpcRole::Ranger, {x, 0, z}, 180.0f, -1, false, std::move(stops)}; }
 

@@ -315,7 +315,7 @@ TEST_P(AnimalLineupTest, EveryKindIsDrawnInItsOwnColours) {
   EXPECT_GE(shades.size(), 5u) << "the kinds are told apart by colour";
 }
 INSTANTIATE_TEST_SUITE_P(Ranges, AnimalLineupTest, ::testing::Values(10.0f, 60.0f),
-                         [](const auto& info) { return "at" + std::to_string(static_cast<int>(info.param)) + "m"; });
+                         [](const auto& test) { return "at" + std::to_string(static_cast<int>(test.param)) + "m"; });
 
 // The kit's player on solid ground with the game's view on its camera, set up as in a level.
 CameraControl& huntersView() {
@@ -639,7 +639,7 @@ TEST_P(DialogLayoutTest, AdvertisementsCloseButtonIsWholeInsideTheWindowAndClose
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DialogLayoutTest,
                          ::testing::Values(std::pair{1280, 720}, std::pair{800, 600}, std::pair{640, 360}),
-                         [](const auto& info) { return std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
+                         [](const auto& test) { return std::to_string(test.param.first) + "x" + std::to_string(test.param.second); });
 
 
 // What a picture of a level holds: how many colours, how much bluer the sky is high up than

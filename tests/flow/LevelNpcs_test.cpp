@@ -78,8 +78,9 @@ TEST_F(LevelNpcsTest, EveryLevelsNpcsStartOnTheMeshWithTheirRoutesLinked) {
     // Each route's points are one group of the network, linked every one to every other.
     for (size_t r = 0; r < c.npcs.routes.size(); ++r)
       for (AutoWayPoint* node : FindObjectsOfType<AutoWayPoint>())
-        if (node->waypointGroup == static_cast<int>(r) + 1)
+        if (node->waypointGroup == static_cast<int>(r) + 1) {
           EXPECT_EQ(node->connected.size(), c.npcs.routes[r].points.size()) << node->gameObject().name();
+        }
   }
 }
 

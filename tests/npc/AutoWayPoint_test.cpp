@@ -43,7 +43,9 @@ TEST_F(WaypointTest, NodesLinkWithinTheirGroupInReverseSceneOrderThemselvesInclu
   AutoWayPoint& c = node("C", {0, 0, 10}, 1);
   AutoWayPoint::UpdateWaypoints();
   for (AutoWayPoint* w : FindObjectsOfType<AutoWayPoint>())
-    if (w->waypointGroup == 1) EXPECT_EQ(links(*w), (Names{"C", "B", "A"})) << w->gameObject().name();
+    if (w->waypointGroup == 1) {
+      EXPECT_EQ(links(*w), (Names{"C", "B", "A"})) << w->gameObject().name();
+    }
   EXPECT_EQ(links(*GameObject::Find("X")->GetComponent<AutoWayPoint>()), (Names{"X"})) << "a clear corridor across groups still does not link";
   EXPECT_EQ(AutoWayPoint::waypointsObj.size(), 4u);
   EXPECT_EQ(c.FindClosest({9, 0, 0}, 1)->gameObject().name(), "B");
