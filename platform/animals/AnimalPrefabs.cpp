@@ -10,6 +10,7 @@
 #include "platform/engine/navigation/NavMeshAgent.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/render/Renderer.h"
+#include "platform/kit/HitLocation.h"
 
 namespace sh {
 namespace {
@@ -56,6 +57,18 @@ void buildFigure(GameObject& g, const Animal& a) {
   figure.body = &body;
   static const char* const kLegs[4] = {"LegFrontLeft", "LegFrontRight", "LegBackLeft", "LegBackRight"};
   for (int i = 0; i < 4; ++i) figure.legs[i] = &drawn(kLegs[i], body, plan.legPivot(i), [kind] { return AnimalLegMesh(kind); });
+
+  // The head takes a shot at twice the damage; its box is a little larger than the head drawn.
+  GameObject& head = GameObject::Create("HeadHitBox", &g.transform());
+  head.setLayer(g.layer());
+  head.setTag(g.tag());
+  head.transform().setLocalPosition(plan.headCentre());
+  BoxCollider& box = head.AddComponent<BoxCollider>();
+  box.size = glm::max(plan.head * 1.25f, Vec3(0.25f));
+  box.navigationStatic = false;
+  HitLocation& location = head.AddComponent<HitLocation>();
+  location.owner = &g;
+  location.damageMultiplier = 2.0f;
 }
 
 const KindTraits& kindTraits(AnimalKind kind) {
@@ -100,8 +113,10 @@ Prefab AnimalPrefab(AnimalKind kind) {
     a.biteDamage = k.biteDamage;
     if (k.temper == AnimalTemper::WaterDefender) a.wanderRadius = 6.0f;
     BoxCollider& hitBox = g.AddComponent<BoxCollider>();
-    hitBox.size = k.size;
-    hitBox.center = Vec3(0, k.size.y * 0.5f, 0);  // the animal's pivot is at its feet
+    // The body box holds torso and legs; the head, ahead of it, has its own (see buildFigure).
+    const BodyPlan& plan = BodyPlanFor(k.tag);
+    hitBox.size = Vec3(plan.width * 1.2f, plan.shoulder * (1.0f + plan.hump * 0.4f), plan.length * 1.1f);
+    hitBox.center = Vec3(0, hitBox.size.y * 0.5f, 0);  // the animal's pivot is at its feet
     hitBox.navigationStatic = false;
     NavMeshAgent& agent = g.AddComponent<NavMeshAgent>();
     agent.radius = k.size.x * 0.5f;

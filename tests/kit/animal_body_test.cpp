@@ -5,6 +5,8 @@
 #include "platform/animals/AnimalPrefabs.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/render/Renderer.h"
+#include "platform/kit/ShotQuery.h"
+#include "platform/kit/Weapon.h"
 
 using namespace sh;
 
@@ -65,4 +67,23 @@ TEST_F(AnimalBodyTest, TheGaitFollowsSpeedAndDeathLaysTheBodyDown) {
   seconds(1.0f);
   EXPECT_GT(upright, 0.99f);
   EXPECT_LT((body.rotation() * vec::up).y, 0.1f) << "lying on its side";
+}
+
+// A shot into the head takes twice what one into the body takes.
+TEST_F(AnimalBodyTest, AHeadShotIsWorthTwiceABodyShot) {
+  GameObject& g = BuildAnimal(AnimalKind::Buffalo, {0, 0, 0});
+  Animal& a = *g.GetComponent<Animal>();
+  a.runSpeed = a.walkSpeed = 0.0f;
+  seconds(0.1f);
+  const BodyPlan& plan = BodyPlanFor("Buffalo");
+  struct Case { const char* where; Vec3 aim; float factor; };
+  for (const Case& c : {Case{"body", Vec3(0, plan.torsoCentre(), 0), 1.0f}, Case{"head", plan.headCentre(), 2.0f}}) {
+    SCOPED_TRACE(c.where);
+    a.hitPoints = a.startHitPoints;
+    Vec3 from = c.aim + Vec3(6, 0, 0);
+    std::optional<ShotHit> hit = CastShot(from, Vec3(-1, 0, 0), 20);
+    ASSERT_TRUE(hit && hit->object);
+    DealShotDamage(*hit->object, 10, nullptr);
+    EXPECT_NEAR(a.startHitPoints - a.hitPoints, 10 * c.factor, 1e-3f);
+  }
 }
