@@ -30,6 +30,8 @@
 #include "platform/kit/NpcPrefabs.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/Prefabs.h"
+#include "platform/markers/ScreenMarkerManager.h"
+#include "scenes/GamePlayHud.h"
 #include "scenes/LevelContent.h"
 #include "scenes/LevelNavigation.h"
 #include "scenes/LevelNpcs.h"
@@ -626,7 +628,8 @@ GameObject& buildPlayer(GameManager& manager) {
   return player;
 }
 
-void buildLevel(int index, const LevelContent& content, GameManager& manager, LevelNavigation& navigation, GameObject& hud) {
+void buildLevel(int index, const LevelContent& content, GameManager& manager, LevelNavigation& navigation,
+                GameObject& hud, ScreenMarkerManager& markers) {
   GameObject& root = GameObject::Create("levels" + std::to_string(index));
   root.SetActive(false);  // the manager switches on the stored level's root only
   manager.levels.push_back(&root);
@@ -637,6 +640,7 @@ void buildLevel(int index, const LevelContent& content, GameManager& manager, Le
   GameObject& animals = child(root, "Animals");
   for (const AnimalGroup& group : content.animals) placeGroup(content, group, animals);
   buildObjectives(content, root);
+  BuildLevelGuidance(content, root, hud, markers);
   if (GameObject* npcs = BuildLevelNpcs(content, root)) navigation.afterBake.emplace_back(npcs);
   buildSurroundings(content, root);
 
@@ -724,6 +728,8 @@ void BuildGamePlayScene() {
   label(pauseButton, "Text", pauseCaption, {0.5f, 0.5f}, {0, 0}, TextAnchor::MiddleCenter);
   pauseCaption->text = "II";
   pauseCaption->raycastTarget = false;
+  if (GameObject* view = manager.Player->GetComponent<PlayerCharacter>()->cameraObj.get()) BuildHudDisplays(hud, *view);
+  ScreenMarkerManager& markers = BuildLevelMarkers(hud);
 
   // Each dialog's buttons carry the ClickEvents number of their role.
   GameObject& pauseDialog = dialog(canvas, "PauseDialogue", "Paused");
@@ -753,7 +759,7 @@ void BuildGamePlayScene() {
   manager.Startingpanel = &startPanel;
 
   const auto& table = LevelContentTable();
-  for (int i = 0; i < kLevelCount; ++i) buildLevel(i, table[static_cast<size_t>(i)], manager, navigation, hud);
+  for (int i = 0; i < kLevelCount; ++i) buildLevel(i, table[static_cast<size_t>(i)], manager, navigation, hud, markers);
 }
 
 }  // namespace sh

@@ -61,7 +61,36 @@ void drawText(ImDrawList& list, ImFont* font, const Text& t, const Box& b, float
   list.AddText(font, size, ImVec2(std::floor(x), std::floor(y)), rgba(t.color), t.text.c_str(), nullptr, wrap);
 }
 
+// The pictures the game names, drawn from shapes: the waypoint's ring with its pointer, and the
+// kill tally's badge (a sight's cross over a disc, one colour per picture).
+bool drawPicture(ImDrawList& list, const Image& img, const Box& b) {
+  ImVec2 c{(b.min.x + b.max.x) * 0.5f, (b.min.y + b.max.y) * 0.5f};
+  float r = std::min(b.width(), b.height()) * 0.5f;
+  if (r < 1.0f) return true;
+  if (img.sprite == "waypoint") {
+    list.AddCircle(c, r * 0.6f, IM_COL32(0, 0, 0, 170), 24, r * 0.32f);
+    list.AddCircle(c, r * 0.6f, rgba(img.color), 24, r * 0.18f);
+    ImVec2 tip[3] = {{c.x - r * 0.35f, c.y + r * 0.65f}, {c.x + r * 0.35f, c.y + r * 0.65f}, {c.x, c.y + r}};
+    list.AddTriangleFilled(tip[0], tip[1], tip[2], rgba(img.color));
+    return true;
+  }
+  if (img.sprite.rfind("kill tally", 0) == 0) {
+    static const Color tints[] = {{0.55f, 0.4f, 0.25f, 1}, {0.85f, 0.85f, 0.8f, 1}, {0.35f, 0.3f, 0.3f, 1}, {0.85f, 0.6f, 0.2f, 1}};
+    int n = img.sprite.size() > 11 ? std::clamp(img.sprite.back() - '1', 0, 3) : 0;
+    list.AddCircleFilled(c, r, IM_COL32(25, 20, 15, 200), 32);
+    list.AddCircleFilled(c, r * 0.72f, rgba(tints[n]), 32);
+    list.AddCircle(c, r * 0.45f, IM_COL32(20, 20, 20, 230), 24, std::max(1.0f, r * 0.1f));
+    float t = std::max(1.0f, r * 0.1f);
+    list.AddLine({c.x - r * 0.85f, c.y}, {c.x + r * 0.85f, c.y}, IM_COL32(20, 20, 20, 230), t);
+    list.AddLine({c.x, c.y - r * 0.85f}, {c.x, c.y + r * 0.85f}, IM_COL32(20, 20, 20, 230), t);
+    list.AddCircle(c, r, IM_COL32(230, 180, 60, 255), 32, std::max(1.0f, r * 0.08f));
+    return true;
+  }
+  return false;
+}
+
 void drawImage(ImDrawList& list, const Image& img, const Box& b) {
+  if (!img.sprite.empty() && drawPicture(list, img, b)) return;
   Box fill = b;
   if (img.type == ImageType::Filled) fill.max.x = b.min.x + b.width() * img.fillAmount();
   if (fill.width() <= 0 || fill.height() <= 0) return;
@@ -92,7 +121,19 @@ void drawToggle(ImDrawList& list, const Toggle& tg, const Box& b, bool hovered) 
   }
 }
 
+// A slider the pointer cannot reach is a gauge: a framed bar filled up to its value.
+void drawGauge(ImDrawList& list, const Slider& s, const Box& b) {
+  float x = b.min.x + b.width() * s.normalizedValue();
+  list.AddRectFilled(b.min, b.max, IM_COL32(20, 20, 20, 190), 3.0f);
+  if (x > b.min.x + 1.0f) list.AddRectFilled({b.min.x + 1, b.min.y + 1}, {x - 1, b.max.y - 1}, rgba(s.color), 2.0f);
+  list.AddRect(b.min, b.max, IM_COL32(0, 0, 0, 220), 3.0f, 0, 1.5f);
+}
+
 void drawSlider(ImDrawList& list, const Slider& s, const Box& b, bool hovered) {
+  if (!s.raycastTarget) {
+    drawGauge(list, s, b);
+    return;
+  }
   float cy = (b.min.y + b.max.y) * 0.5f;
   float track = std::max(2.0f, b.height() * 0.3f);
   float x = b.min.x + b.width() * s.normalizedValue();
