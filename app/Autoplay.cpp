@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "flow/GameManager.h"
+#include "hud/DialgueManager.h"
 #include "npc/AI.h"
 #include "platform/adsdk/AdMediation.h"
 #include "platform/animals/Animal.h"
@@ -220,6 +221,12 @@ void Autoplay::level() {
   }
   if (shown("Canvas/PauseDialogue")) {
     click("Canvas/PauseDialogue/ResumeButton");
+    return;
+  }
+  // The dialogue box: each sentence read to its end, then the next.
+  if (DialgueManager* box = FindObjectOfType<DialgueManager>(); box && box->open()) {
+    releaseControls();
+    if (!box->typing()) click("Canvas/DialogueBox/ContinueButton");
     return;
   }
   float limit = (level >= 0 && level < 10 ? GameManager::kTimerValues[level] : 180.0f) + 30.0f;

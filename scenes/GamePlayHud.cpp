@@ -1,13 +1,20 @@
 #include "scenes/GamePlayHud.h"
 
+#include "hud/DialgueManager.h"
 #include "hud/EnemyHealthBars.h"
+#include "hud/PanelSlide.h"
 #include "hud/HUDWypoint.h"
 #include "hud/PlayerHealhSlider.h"
+#include "hud/Radar.h"
+#include "hud/RadarView.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/render/Renderer.h"
 #include "hud/TotalKilledImages.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/markers/ScreenMarkerManager.h"
 #include "scenes/LevelContent.h"
+#include "scenes/MenuWidgets.h"
 
 namespace sh {
 namespace {
@@ -65,6 +72,91 @@ void BuildHudDisplays(GameObject& hud, GameObject& view) {
   picture.sprite = "kill tally";
   picture.raycastTarget = false;
   tally.AddComponent<TotalKilledImages>().totalKilled = {"kill tally 1", "kill tally 2", "kill tally 3", "kill tally 4"};
+}
+
+void BuildRadar(GameObject& player, GameObject& view) {
+  constexpr float kReach = 60.0f;  // the radar's radius on the plain
+  GameObject& centre = child(player, "RadarCentre");
+  Radar& radar = centre.AddComponent<Radar>();
+  radar.switchDistance = kReach;
+  radar.helptransform = &child(centre, "RadarHelper").transform();
+  radar.radarprefab = Prefab("RadarMarker", []() -> GameObject& {
+    GameObject& g = GameObject::Create("RadarMarker");
+    g.setLayer(layer::Invisible);  // seen by no view until the radar places it
+    MeshRenderer& disc = g.AddComponent<MeshRenderer>();
+    disc.mesh = MeshKind::Cylinder;
+    disc.size = Vec3(9.0f, 0.5f, 9.0f);
+    disc.material.color = Color{0.9f, 0.15f, 0.1f, 1};
+    disc.shadowCastingMode = ShadowCastingMode::Off;
+    return g;
+  });
+
+  GameObject& corner = GameObject::Create("RadarCamera");
+  Camera& camera = corner.AddComponent<Camera>();
+  camera.cullingMask = 1u << layer::Radar;
+  camera.depth = 1.0f;
+  camera.orthographic = true;
+  camera.backgroundColor = Color{0.03f, 0.05f, 0.02f, 1};
+  camera.setEnabled(false);  // on with the "minimap" setting
+  RadarView& follow = corner.AddComponent<RadarView>();
+  follow.centre = &player.transform();
+  follow.heading = &view.transform();
+  follow.height = 60.0f;
+  follow.range = kReach * 1.1f;
+}
+
+namespace {
+
+const Dialogue& introduction() {
+  static const Dialogue intro{
+      "Warden Amani",
+      {"Welcome to the reserve, hunter. I am Amani, the warden here.",
+       "Walk with W A S D and look around with the mouse. Shift sprints, C crouches, Z lies you down.",
+       "Aim with the right mouse button and fire with the left. Hold the crosshair on an animal to see its health.",
+       "The ring out on the plain marks the herd you are after; the counter at the top left says how many are left.",
+       "Beat the clock at the top right, and leave the hippos alone: shooting one costs you dearly.",
+       "Every kill calls a lion in. Keep your head, and good hunting!"}};
+  return intro;
+}
+
+Dialogue briefing(int index, const LevelContent& content) {
+  Dialogue d{"Warden Amani", {}};
+  std::string herd = content.animals.empty() ? std::string("game") : content.animals.front().kind;
+  d.sentences.push_back("Level " + std::to_string(index + 1) + ": the " + herd + " herd is under the ring on the plain.");
+  if (content.npcCounter) d.sentences.push_back("Poachers are about. Bring enough of them down and the reserve is safe.");
+  if (content.water) d.sentences.push_back("There is water here: the hippos keep it, and the deep water drowns.");
+  d.sentences.push_back("Watch the clock, and good hunting.");
+  return d;
+}
+
+}  // namespace
+
+void BuildDialogueBox(GameObject& canvas) {
+  GameObject& box = placed(canvas, "DialogueBox", {0.5f, 0}, {0, -200}, {900, 210});
+  box.AddComponent<Image>().color = Color{0.12f, 0.09f, 0.05f, 0.94f};
+  Animator& animator = box.AddComponent<Animator>();
+  animator.AddParameter("IsOpen", AnimatorParameterType::Bool);
+  PanelSlide& slide = box.AddComponent<PanelSlide>();
+  slide.parameter = "IsOpen";
+  slide.boolParameter = true;
+  slide.shownPosition = {0, 130};
+  slide.hiddenPosition = {0, -200};
+
+  DialgueManager& manager = GameObject::Create("DialogueManager").AddComponent<DialgueManager>();
+  manager.dialogue = introduction();
+  manager.animator = &animator;
+  manager.nameText = &caption(box, "Name", "", {0, 1}, {150, -26}, {260, 36}, 26, TextAnchor::MiddleLeft);
+  manager.nameText->color = Color{0.98f, 0.8f, 0.35f, 1};
+  manager.dialogueText = &caption(box, "Sentence", "", {0.5f, 0.5f}, {0, -10}, {840, 110}, 26, TextAnchor::UpperLeft);
+  Button& next = menu::button("ContinueButton", "Next", box, {350, -70}, manager, "DisplayNextSentence");
+  next.GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {350, -70}, {150, 50});
+}
+
+void BuildLevelBriefing(int index, const LevelContent& content, GameObject& counter) {
+  DialogueTrigger& trigger = counter.AddComponent<DialogueTrigger>();
+  trigger.dialogue = briefing(index, content);
+  Button& help = menu::button("BriefingButton", "?", counter, {0, 0}, trigger, "TriggerDialoue");
+  help.GetComponent<RectTransform>()->Place({0, 1}, {60, -200}, {56, 56});
 }
 
 ScreenMarkerManager& BuildLevelMarkers(GameObject& hud) { return child(hud, "LevelMarkers").AddComponent<ScreenMarkerManager>(); }

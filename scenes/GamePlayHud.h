@@ -9,6 +9,13 @@ namespace sh {
 struct LevelContent;
 class ScreenMarkerManager;
 
+// The radar on the player (its centre) with a red disc per animal, and its corner view turning
+// with `view`.
+void BuildRadar(GameObject& player, GameObject& view);
+// The dialogue box under the canvas with the first-run introduction, and a "?" button on each
+// level's counter that opens the level's briefing again.
+void BuildDialogueBox(GameObject& canvas);
+void BuildLevelBriefing(int index, const LevelContent& content, GameObject& counter);
 // Builds the displays under `hud`; `view` is the player's camera object.
 void BuildHudDisplays(GameObject& hud, GameObject& view);
 // The screen-marker manager of the gameplay scene, one marker per level added by BuildLevelGuidance.

@@ -312,7 +312,7 @@ GameObject& dialog(GameObject& canvas, const std::string& name, const std::strin
   return d;
 }
 
-void buildObjectives(const LevelContent& content, GameObject& root) {
+void buildObjectives(int index, const LevelContent& content, GameObject& root) {
   GameObject& counter = child(root, "AnimalCounter");
   counter.AddComponent<Canvas>();
   counter.AddComponent<RectTransform>().Fill();
@@ -321,6 +321,7 @@ void buildObjectives(const LevelContent& content, GameObject& root) {
   caption->text = "Animals left";
   label(counter, "totaltext", counter.AddComponent<LevelTriggers>().totaltext, {0, 1}, {330, -40},
         TextAnchor::MiddleLeft);
+  BuildLevelBriefing(index, content, counter);
 
   GameObject& spawner = child(root, "LionSpawner");
   instantiateLion& lions = spawner.AddComponent<instantiateLion>();
@@ -639,7 +640,7 @@ void buildLevel(int index, const LevelContent& content, GameManager& manager, Le
   if (content.water) buildWater(content, *content.water, root);
   GameObject& animals = child(root, "Animals");
   for (const AnimalGroup& group : content.animals) placeGroup(content, group, animals);
-  buildObjectives(content, root);
+  buildObjectives(index, content, root);
   BuildLevelGuidance(content, root, hud, markers);
   if (GameObject* npcs = BuildLevelNpcs(content, root)) navigation.afterBake.emplace_back(npcs);
   buildSurroundings(content, root);
@@ -728,8 +729,12 @@ void BuildGamePlayScene() {
   label(pauseButton, "Text", pauseCaption, {0.5f, 0.5f}, {0, 0}, TextAnchor::MiddleCenter);
   pauseCaption->text = "II";
   pauseCaption->raycastTarget = false;
-  if (GameObject* view = manager.Player->GetComponent<PlayerCharacter>()->cameraObj.get()) BuildHudDisplays(hud, *view);
+  if (GameObject* view = manager.Player->GetComponent<PlayerCharacter>()->cameraObj.get()) {
+    BuildHudDisplays(hud, *view);
+    BuildRadar(*manager.Player, *view);
+  }
   ScreenMarkerManager& markers = BuildLevelMarkers(hud);
+  BuildDialogueBox(canvas);  // under the dialogs
 
   // Each dialog's buttons carry the ClickEvents number of their role.
   GameObject& pauseDialog = dialog(canvas, "PauseDialogue", "Paused");

@@ -8,6 +8,7 @@
 #include "flow/playerPreferenceManagerScript.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "scenes/LevelButtons.h"
+#include "scenes/MissionBoard.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/SettingsScreen.h"
@@ -106,6 +107,8 @@ void BuildMainMenuScene() {
   ui.exitGameDialague = &exitDialog;
 
   buildMainPanel(mainMenu, ui, vehiclePanel, *settings.panel, exitDialog);
+  GameObject& missions = BuildMissionBoard(root, mainMenu);
+  menu::openButton("MissionsBtn", "Missions", mainMenu, {-260, -120}, &missions, &mainMenu);
   menu::exitDialog(exitDialog, ui);
 
   buildLevelButtons(levelPanel, loding, prefs);

@@ -7,6 +7,7 @@
 #include "audio/QualitySetting.h"
 #include "audio/SettingsView.h"
 #include "audio/menuSettingManagerScript.h"
+#include "hud/MiniMapSwitch.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/audio/ProceduralMusic.h"
 #include "platform/engine/render/RenderSettings.h"
@@ -23,7 +24,7 @@ constexpr float kMusicRow = 150.0f;
 constexpr float kSoundRow = 60.0f;
 constexpr float kQualityRow = -30.0f;
 constexpr float kQualityNoteRow = -90.0f;
-// The row at -160 is kept for the radar's on/off switch.
+constexpr float kMiniMapRow = -160.0f;
 constexpr float kBackRow = -260.0f;
 
 void resize(Component& control, Vec2 position, Vec2 size) {
@@ -81,6 +82,11 @@ SettingsScreen buildSettingsScreen(GameObject& parent, GameObject& preferences,
   }
   Text& note = menu::label("QualityNote", "The graphics level lasts until you quit the game", panel, {kControlX, kQualityNoteRow}, 20);
   resize(note, {kControlX, kQualityNoteRow}, {640, 32});
+
+  caption("MiniMapCaption", "Mini map", panel, kMiniMapRow);
+  MiniMapSwitch& miniMap = managerObject.AddComponent<MiniMapSwitch>();
+  Button& miniMapButton = menu::button("MiniMapButton", "Mini map: Off", panel, {kControlX, kMiniMapRow}, miniMap, "Toggle");
+  miniMap.caption = miniMapButton.GetComponentInChildren<Text>(true);
 
   menu::openButton("SettingsBack", "Back", panel, {0, kBackRow}, returnTo, &panel);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The settings screen of the main menu and of the pause dialog: music volume, sound on or off,
-// graphics quality (one button per level of the engine's list), and a way back.
+// graphics quality (one button per level of the engine's list), the mini map on or off, and a way
+// back.
 #include <vector>
 
 #include "platform/engine/Engine.h"

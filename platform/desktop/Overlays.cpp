@@ -9,6 +9,7 @@
 
 #include "platform/adsdk/AdMediation.h"
 #include "platform/desktop/UiPainter.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Screen.h"
@@ -176,6 +177,28 @@ void drawMarkers(ImDrawList& list, float pixelsPerPoint, ImFont* font) {
   }
 }
 
+// The radar's corner view (an orthographic camera that draws only the "Radar" layer): a frame round it, the
+// range ring and the hunter's arrow at its centre, pointing the way he looks (up).
+void drawRadarFrame(ImDrawList& list, float pixelsPerPoint) {
+  for (Camera* c : Camera::allCameras()) {
+    if (!c->isActiveAndEnabled() || !c->orthographic || c->cullingMask != (1u << layer::Radar)) continue;
+    ScreenRect r = c->pixelRect();
+    float h = static_cast<float>(Screen::height());
+    ImVec2 lo{r.x / pixelsPerPoint, (h - r.y - r.height) / pixelsPerPoint};
+    ImVec2 hi{(r.x + r.width) / pixelsPerPoint, (h - r.y) / pixelsPerPoint};
+    float side = hi.x - lo.x;
+    if (!(side > 4.0f)) continue;
+    ImVec2 mid{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f};
+    list.AddRect(lo, hi, IM_COL32(20, 16, 10, 230), 4.0f, 0, 4.0f);
+    list.AddRect(lo, hi, IM_COL32(217, 160, 60, 255), 4.0f, 0, 2.0f);
+    list.AddCircle(mid, side * 0.5f / 1.1f, IM_COL32(200, 230, 200, 90), 48, 1.5f);
+    float a = side * 0.05f;
+    ImVec2 arrow[3] = {{mid.x, mid.y - a * 1.3f}, {mid.x + a, mid.y + a}, {mid.x - a, mid.y + a}};
+    list.AddTriangleFilled(arrow[0], arrow[1], arrow[2], IM_COL32(255, 255, 255, 240));
+    list.AddTriangle(arrow[0], arrow[1], arrow[2], IM_COL32(0, 0, 0, 200), 1.5f);
+  }
+}
+
 }  // namespace
 
 CloseButtonLayout interstitialCloseButton() { return lastCloseButton; }
@@ -190,6 +213,7 @@ void drawOverlays(ImDrawList& list, float pixelsPerPoint, bool crosshair, ImFont
   AdMediation& ads = AdMediation::Instance();
   drawMarkers(list, pixelsPerPoint, font);
   drawDamageFlash(list);
+  drawRadarFrame(list, pixelsPerPoint);
   if (crosshair) {
     drawCrosshair(list);
     drawHitMarker(list);

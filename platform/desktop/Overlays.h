@@ -1,6 +1,7 @@
 #pragma once
 // What the front end draws over the game's own interface: the crosshair while the player is in
-// control, the ads package's banner and interstitial, and the screen markers over their targets.
+// control, the ads package's banner and interstitial, the screen markers over their targets and
+// the frame of the radar's corner view.
 struct ImDrawList;
 struct ImFont;
 

@@ -961,8 +961,13 @@ void SceneRenderer::drawCamera(const Camera& camera, bool isMain, int width, int
   float nearPlane = camera.nearClipPlane > 0 ? camera.nearClipPlane : 0.01f;
   float farPlane = std::max(std::min(camera.farClipPlane, q.viewDistance), nearPlane + 1.0f);
   Mat4 projection = camera.projectionMatrix();
-  projection[2][2] = (farPlane + nearPlane) / (farPlane - nearPlane);
-  projection[3][2] = -(2.0f * farPlane * nearPlane) / (farPlane - nearPlane);
+  if (camera.orthographic) {
+    projection[2][2] = 2.0f / (farPlane - nearPlane);
+    projection[3][2] = -(farPlane + nearPlane) / (farPlane - nearPlane);
+  } else {
+    projection[2][2] = (farPlane + nearPlane) / (farPlane - nearPlane);
+    projection[3][2] = -(2.0f * farPlane * nearPlane) / (farPlane - nearPlane);
+  }
   Mat4 view = camera.worldToCameraMatrix();
   Mat4 viewProjection = projection * view;
   Frustum frustum(viewProjection);

@@ -53,9 +53,17 @@ float Camera::tanHalfFov() const {
   return std::tan(fov * 0.5f * kDeg2Rad);
 }
 
+float Camera::halfHeight() const {
+  return std::isfinite(orthographicSize) && orthographicSize > 0.001f ? orthographicSize : 0.001f;
+}
+
 Mat4 Camera::projectionMatrix() const {
   float n = nearClipPlane > 0 ? nearClipPlane : 0.01f;
   float f = farClipPlane > n ? farClipPlane : n + 1.0f;
+  if (orthographic) {
+    float h = halfHeight(), w = h * aspect();
+    return glm::orthoLH_NO(-w, w, -h, h, n, f);
+  }
   return glm::perspectiveLH_NO(2.0f * std::atan(tanHalfFov()), aspect(), n, f);
 }
 
@@ -70,6 +78,7 @@ Vec3 Camera::viewPoint(const Vec3& world) const {
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
   Vec3 v = viewPoint(world);
+  if (orthographic) return {v.x / (halfHeight() * aspect()) * 0.5f + 0.5f, v.y / halfHeight() * 0.5f + 0.5f, v.z};
   float z = std::fabs(v.z) > 1e-6f ? v.z : (v.z < 0 ? -1e-6f : 1e-6f);
   float t = tanHalfFov();
   // Dividing by the signed depth mirrors points behind the camera, as a projection does.
@@ -85,6 +94,11 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
 }
 
 Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
+  if (orthographic) {
+    float h = halfHeight();
+    Vec3 local{(viewport.x * 2 - 1) * h * aspect(), (viewport.y * 2 - 1) * h, viewport.z};
+    return transform().position() + transform().rotation() * local;
+  }
   float t = tanHalfFov();
   Vec3 local{(viewport.x * 2 - 1) * t * aspect() * viewport.z, (viewport.y * 2 - 1) * t * viewport.z, viewport.z};
   return transform().position() + transform().rotation() * local;
@@ -93,7 +107,7 @@ Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
 Ray Camera::ViewportPointToRay(const Vec3& viewport) const {
   float n = nearClipPlane > 0 ? nearClipPlane : 0.01f;
   Vec3 onNear = ViewportToWorldPoint({viewport.x, viewport.y, n});
-  Vec3 dir = normalizedOrZero(onNear - transform().position());
+  Vec3 dir = orthographic ? transform().forward() : normalizedOrZero(onNear - transform().position());
   return {onNear, dir == Vec3(0) ? transform().forward() : dir};
 }
 
@@ -112,6 +126,8 @@ std::vector<Renderer*> Camera::visibleRenderers() const {
 
 SH_REFLECT(Camera) {
   cls.field("fieldOfView", &Camera::fieldOfView);
+  cls.field("orthographic", &Camera::orthographic);
+  cls.field("orthographicSize", &Camera::orthographicSize);
   cls.field("nearClipPlane", &Camera::nearClipPlane);
   cls.field("farClipPlane", &Camera::farClipPlane);
   cls.field("depth", &Camera::depth);

@@ -18,6 +18,10 @@ class Renderer;
 class Camera : public Component {
  public:
   float fieldOfView = 60.0f;  // vertical, degrees
+  // An orthographic view shows the world without perspective, orthographicSize units from its
+  // centre to its top edge (a map's view from above).
+  bool orthographic = false;
+  float orthographicSize = 5.0f;
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   unsigned cullingMask = LayerMask::kAll;  // layers this camera draws
@@ -57,6 +61,7 @@ class Camera : public Component {
  private:
   Vec3 viewPoint(const Vec3& world) const;
   float tanHalfFov() const;
+  float halfHeight() const;
 };
 
 }  // namespace sh
