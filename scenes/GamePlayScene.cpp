@@ -579,7 +579,7 @@ void buildCashCounter(GameObject& hud) {
   total->color = Color{0.98f, 0.85f, 0.3f, 1};
   GameObject& purse = child(counter, "CashPurse");
   purse.setTag("home");
-  purse.AddComponent<RectTransform>().Place({0, 1}, {36, -140}, {30, 30});
+  purse.AddComponent<RectTransform>().Place({0, 1}, {160, -140}, {30, 30});  // between the caption and the total
   purse.AddComponent<Image>().color = Color{0.95f, 0.78f, 0.2f, 1};
 }
 
