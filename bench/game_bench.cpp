@@ -23,6 +23,7 @@
 #include "platform/hooks.h"
 #include "platform/kit/CharacterDamage.h"
 #include "scenes/GameScenes.h"
+#include "FreshGame.h"
 #include "scenes/LevelContent.h"
 
 namespace {
@@ -31,17 +32,6 @@ using namespace sh;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-void freshGame() {
-  Engine::reset();
-  Prefs::UseMemory();
-  Random::Seed(3);
-  AdMediation::Reset();
-  InstallGameHooks();
-  if (SceneManager::sceneCount() == 0) RegisterGameScenes();
-  LevelTriggers::totaltarget = 0;
-  LevelTrigger::lessSoldier = 0;
-  CharacterDamage::Soldierdie = 0;
-}
 
 // Loads the gameplay scene for a level and runs its first frame, where the mesh is baked.
 void startLevel(int level) {
@@ -64,7 +54,7 @@ int densestLevel() {
 
 // One frame of play at the level with the most animals, the hunter standing.
 void DensestLevelFrame(benchmark::State& state) {
-  freshGame();
+  freshGame(3);
   int level = densestLevel();
   startLevel(level);
   Time::setTimeScale(1.0f);  // level 0 would wait behind its starting panel
@@ -107,7 +97,7 @@ BENCHMARK(AnimalsFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(1000)->Unit(
 // The scene load and the bake of a level with nothing kept from before: a first start (but for
 // the level's terrain, generated once a run).
 void LevelStartFirst(benchmark::State& state) {
-  freshGame();
+  freshGame(3);
   for (auto _ : state) {
     NavMeshWorld::forgetBakes();
     PhysicsWorld::forgetMeshTrees();
@@ -119,7 +109,7 @@ BENCHMARK(LevelStartFirst)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
 
 // The same with the level's mesh kept from its first start: a retry, or a second visit.
 void LevelStartCached(benchmark::State& state) {
-  freshGame();
+  freshGame(3);
   startLevel(int(state.range(0)));
   for (auto _ : state) startLevel(int(state.range(0)));
   Engine::reset();

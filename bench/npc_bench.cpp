@@ -24,6 +24,7 @@
 #include "platform/kit/CharacterDamage.h"
 #include "platform/kit/NpcPrefabs.h"
 #include "platform/hooks.h"
+#include "FreshGame.h"
 #include "platform/kit/NpcRegistry.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/Prefabs.h"
@@ -129,15 +130,7 @@ BENCHMARK(NpcFrameBareCrowd)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMill
 // The same on one of the game's levels: the level with its band of NPCs, its animals and the
 // hunter (who cannot die here), and `count` more NPCs of the three factions spread over its mesh.
 void NpcLevelFrame(benchmark::State& state) {
-  Engine::reset();
-  Prefs::UseMemory();
-  Random::Seed(7);
-  AdMediation::Reset();
-  InstallGameHooks();
-  if (SceneManager::sceneCount() == 0) RegisterGameScenes();
-  LevelTriggers::totaltarget = 0;
-  LevelTrigger::lessSoldier = 0;
-  CharacterDamage::Soldierdie = 0;
+  freshGame(7);
   Prefs::SetInt("Level", 8);
   SceneManager::LoadScene("GamePlay");
   Engine::get().frame(1.0f / 60);  // the load
