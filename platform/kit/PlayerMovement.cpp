@@ -16,6 +16,7 @@ namespace sh {
 
 void PlayerMovement::Awake() {
   capsuleHeight = standingHeight;
+  eyeOffset = eyeGoal();
   airTop_ = transform().position().y;
 }
 
@@ -65,6 +66,24 @@ void PlayerMovement::updatePosture(const InputMapping* in, float dt) {
   if (grounded && capsuleHeight != before) moveBody(Vec3(0, (capsuleHeight - before) * 0.5f, 0));
 }
 
+// The feet are half the capsule below the pivot, and the capsule is never shorter than it is
+// wide: lying, its centre stays a radius above the ground.
+float PlayerMovement::eyeGoal() const {
+  const CharacterController* capsule = GetComponent<CharacterController>();
+  float body = capsule ? std::max(capsuleHeight, 2.0f * capsule->radius) : capsuleHeight;
+  return capsuleHeight * eyeLevel - body * 0.5f;
+}
+
+// Eased over the pivot rather than over the feet: the pivot drops as the capsule shrinks, and the
+// two moves together never lift the view on the way down.
+void PlayerMovement::updateEye(float dt) {
+  eyeOffset = smoothDamp(eyeOffset, eyeGoal(), eyeVelocity_, eyeSettleTime, dt);
+  if (!std::isfinite(eyeOffset)) {
+    eyeOffset = std::isfinite(eyeGoal()) ? eyeGoal() : 0.0f;
+    eyeVelocity_ = 0.0f;
+  }
+}
+
 void PlayerMovement::updateLean(const InputMapping* in, float dt) {
   float goal = 0.0f;
   if (in && !sprintActive) goal = (in->leanRightHold ? 1.0f : 0.0f) - (in->leanLeftHold ? 1.0f : 0.0f);
@@ -99,6 +118,7 @@ void PlayerMovement::Update() {
     transform().setRotation(euler(0, mouseLook->idleOrbit ? mouseLook->transform().eulerAngles().y : mouseLook->yaw, 0));
   updatePosture(in, dt);
   updateLean(in, dt);
+  updateEye(dt);
 
   Vec3 wish = transform().right() * inputX + transform().forward() * inputY;
   float len = glm::length(wish);
@@ -154,6 +174,8 @@ SH_REFLECT(PlayerMovement) {
   cls.field("standingHeight", &PlayerMovement::standingHeight);
   cls.field("crouchingHeight", &PlayerMovement::crouchingHeight);
   cls.field("proneHeight", &PlayerMovement::proneHeight);
+  cls.field("eyeLevel", &PlayerMovement::eyeLevel);
+  cls.field("eyeSettleTime", &PlayerMovement::eyeSettleTime);
   cls.field("leanDistance", &PlayerMovement::leanDistance);
   cls.field("leanSpeed", &PlayerMovement::leanSpeed);
   cls.field("sprintActive", &PlayerMovement::sprintActive);
@@ -169,6 +191,7 @@ SH_REFLECT(PlayerMovement) {
   cls.field("fallingDistance", &PlayerMovement::fallingDistance);
   cls.field("dropTime", &PlayerMovement::dropTime);
   cls.field("capsuleHeight", &PlayerMovement::capsuleHeight);
+  cls.field("eyeOffset", &PlayerMovement::eyeOffset);
   cls.field("velocity", &PlayerMovement::velocity);
   cls.method("CancelSprint", &PlayerMovement::CancelSprint);
 }

@@ -25,6 +25,10 @@ class PlayerMovement : public Component {
   float leanDistance = 0.6f;       // sideways reach of a full lean
   float leanSpeed = 5.0f;          // lean amount per second
   float stepLength = 1.8f;         // distance between footsteps at any speed
+  // The eyes' height over the feet as a share of the body's height, in every posture: 1.68 m
+  // for a 2 m hunter standing, about 1 m crouched, 0.42 m lying.
+  float eyeLevel = 0.84f;
+  float eyeSettleTime = 0.08f;     // smoothing of the eyes' move when the posture changes
 
   // Posture and motion state.
   bool sprintActive = false;
@@ -40,6 +44,9 @@ class PlayerMovement : public Component {
   float fallingDistance = 0.0f;  // height lost since the highest point of the current fall
   float dropTime = -10.0f;     // game time the player last let go of a carried object
   float capsuleHeight = 2.0f;  // current height of the collision capsule
+  // The eyes' height over the player's pivot (the capsule's centre), eased after the posture;
+  // the view bob carries it to the camera.
+  float eyeOffset = 0.0f;
   Vec3 velocity{0};
 
   Ref<Transform> rigRoot;        // the object the player normally sits under (when not at the root)
@@ -61,6 +68,8 @@ class PlayerMovement : public Component {
  private:
   void updatePosture(const InputMapping* in, float dt);
   void updateLean(const InputMapping* in, float dt);
+  void updateEye(float dt);
+  float eyeGoal() const;
   void moveBody(const Vec3& delta);
   // The character capsule of the collision world carries the body when present; without it the
   // body glides on its plane (tools and tests), stays grounded and cannot jump.
@@ -68,6 +77,7 @@ class PlayerMovement : public Component {
   void footsteps(float dt);
   float airTop_ = 0.0f;
   float strideLeft_ = 0.0f;
+  float eyeVelocity_ = 0.0f;
   bool stopped_ = false;
 };
 

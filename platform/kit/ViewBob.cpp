@@ -29,8 +29,9 @@ bool pace(const Component& c, float speed, float settle, float& phase, float& we
 void VerticalBob::Update() {
   if (!pace(*this, bobSpeed, settleSpeed, phase_, weight_)) return;
   float w = std::min(weight_, 2.0f);
-  // Two dips per stride cycle: one per footfall.
-  dampOriginY = -std::fabs(std::sin(phase_)) * bobAmount * w;
+  const PlayerMovement* m = GetComponent<PlayerMovement>();
+  // The eyes' rest height, then two dips per stride cycle: one per footfall.
+  dampOriginY = (m ? m->eyeOffset : 0.0f) - std::fabs(std::sin(phase_)) * bobAmount * w;
   bobAngles = Vec3(std::sin(phase_ * 2.0f) * pitchAmount * w, 0.0f, std::sin(phase_) * rollAmount * w) * Time::deltaTime();
   ViewLink::SetCameraFloat("dampOriginY", dampOriginY);
   ViewLink::SetCameraVec3("bobAngles", bobAngles);

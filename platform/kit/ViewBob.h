@@ -1,7 +1,9 @@
 #pragma once
 // The kit's view bob on the player: a vertical bob (up-and-down offset and the bob angles) and a
 // horizontal bob (sideways offset), paced by the player's steps. Each writes its values into the
-// camera's bob fields ("bobAngles", "dampOriginY"; "dampOriginX") every frame.
+// camera's bob fields ("bobAngles", "dampOriginY"; "dampOriginX") every frame. The camera places
+// the first-person view at the player's pivot (the capsule's centre) plus these offsets, so the
+// vertical one also carries the eyes' height over the pivot (the movement's `eyeOffset`).
 #include "platform/engine/Engine.h"
 
 namespace sh {
@@ -16,7 +18,7 @@ class VerticalBob : public Component {
   float pitchAmount = 16.0f;
   float rollAmount = 6.5f;
   float settleSpeed = 6.0f;    // how fast the bob fades when the player stops
-  float dampOriginY = 0.0f;
+  float dampOriginY = 0.0f;    // the eyes' height over the pivot plus the bob
   Vec3 bobAngles{0};
 
   void Update() override;

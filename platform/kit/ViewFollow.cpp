@@ -2,11 +2,15 @@
 
 #include "platform/engine/Reflection.h"
 #include "platform/kit/PlayerCharacter.h"
+#include "platform/kit/PlayerMovement.h"
 
 namespace sh {
 
 void KitViewFollow::LateUpdate() {
-  if (PlayerCharacter* p = PlayerCharacter::instance.get()) transform().setPosition(p->transform().position());
+  PlayerCharacter* p = PlayerCharacter::instance.get();
+  if (!p) return;
+  const PlayerMovement* m = p->movement();
+  transform().setPosition(p->transform().position() + Vec3(0, m ? m->eyeOffset : 0.0f, 0));
 }
 
 SH_REFLECT(KitViewFollow) {}

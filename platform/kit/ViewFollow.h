@@ -1,6 +1,6 @@
 #pragma once
 // Keeps the camera rig on the player while the scene has no camera controller of its own: the
-// rig's place follows the player's after every frame, its turn stays the mouse look's.
+// rig sits at the player's eyes after every frame, its turn stays the mouse look's.
 #include "platform/engine/Engine.h"
 
 namespace sh {

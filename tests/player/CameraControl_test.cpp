@@ -26,6 +26,9 @@ using namespace sh;
 namespace {
 constexpr float kDt = 1.0f / 60;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+// A 2 m hunter's eyes: 1.68 m over his feet, 0.68 m over his pivot (the capsule's centre).
+constexpr float kEyeOverPivot = 0.68f;
+const Vec3 kEye(0, kEyeOverPivot, 0);
 }  // namespace
 
 class CameraControlTest : public KitTest {
@@ -102,8 +105,48 @@ TEST_F(CameraControlTest, FindsThePlayerAndItsWeaponAndFollowsThePlayerInFirstPe
   EXPECT_EQ(view->MouseLookComponent.get(), look);
   EXPECT_EQ(view->WorldRecenterComponent.get(), nullptr) << "the recenter component is optional";
   seconds(1.0f);
-  EXPECT_LT(distance(mainCam->transform().position(), Vec3(3, 1, 4)), 0.05f);
+  EXPECT_LT(distance(mainCam->transform().position(), Vec3(3, 1, 4) + kEye), 0.05f) << "at the hunter's eyes";
   EXPECT_FALSE(view->thirdPersonActive);
+}
+
+// The view sits at the hunter's eyes over the ground (the ground's top is at 0): standing, then
+// crouched, lying and up again. Each change glides there: never a step of more than a few
+// centimetres a frame, and never away from where it is heading.
+TEST_F(CameraControlTest, TheViewSitsAtTheHuntersEyesInEachPostureAndGlidesBetweenThem) {
+  build({.position = Vec3(0, 1, 0)});
+  seconds(1.0f);
+  struct Case {
+    const char* posture;
+    const char* button;  // pressed to reach it
+    float eyeOverGround;
+  };
+  const Case cases[] = {
+      {"crouched", "crouch", 1.008f},
+      {"lying", "prone", 0.42f},
+      {"standing", "prone", 1.68f},
+      {"crouched again", "crouch", 1.008f},
+      {"standing again", "crouch", 1.68f},
+  };
+  EXPECT_NEAR(mainCam->transform().position().y, 1.68f, 0.02f) << "standing";
+  for (const Case& c : cases) {
+    float from = mainCam->transform().position().y, largestStep = 0.0f, wrongWay = 0.0f;
+    float heading = c.eyeOverGround > from ? 1.0f : -1.0f;
+    Input::SetButton(c.button, true);
+    for (int i = 0; i < 60; ++i) {
+      frames(1);
+      Input::SetButton(c.button, false);
+      float y = mainCam->transform().position().y;
+      largestStep = std::max(largestStep, std::fabs(y - from));
+      wrongWay = std::max(wrongWay, -heading * (y - from));
+      from = y;
+    }
+    EXPECT_NEAR(mainCam->transform().position().y, c.eyeOverGround, 0.02f) << c.posture;
+    EXPECT_LT(largestStep, 0.1f) << c.posture << ": glides, no jump";
+    EXPECT_LT(wrongWay, 1e-3f) << c.posture << ": no bump against the move";
+  }
+  // Third person keeps its orbit round the hunter's middle.
+  enterThirdPerson();
+  EXPECT_NEAR(view->targetPos2.y, player->transform().position().y + view->offsetAmt.y * 1.25f, 0.02f);
 }
 
 TEST_F(CameraControlTest, ATapInFirstPersonSwitchesOnThePressAndAHoldOrbits) {
@@ -167,7 +210,7 @@ TEST_F(CameraControlTest, ATapInThirdPersonReturnsToFirstPersonAndRestoresTheKit
   EXPECT_EQ(body.weaponShadowMode, static_cast<int>(ShadowCastingMode::ShadowsOnly));
   frames(30);
   EXPECT_FALSE(view->thirdPersonActive) << "the second tap did not bring third person back";
-  EXPECT_LT(distance(mainCam->transform().position(), player->transform().position()), 0.1f);
+  EXPECT_LT(distance(mainCam->transform().position(), player->transform().position() + kEye), 0.1f);
 }
 
 TEST_F(CameraControlTest, ThirdPersonDrawsTheFullBodyAndHidesTheViewsWeapons) {
@@ -327,7 +370,7 @@ TEST_F(CameraControlTest, WhilePausedTheViewStaysAndTheLandingGoesOn) {
   EXPECT_EQ(mainCam->transform().position(), at);
   Time::setTimeScale(1.0f);
   frames(1);
-  EXPECT_LT(distance(mainCam->transform().position(), Vec3(10, 1, 10)), 1e-3f);
+  EXPECT_LT(distance(mainCam->transform().position(), Vec3(10, 1, 10) + kEye), 1e-3f);
 }
 
 TEST_F(CameraControlTest, ACameraWithoutItsRigOrPlayerLogsOnceAndStaysIdle) {
@@ -419,7 +462,7 @@ TEST_F(CameraControlTest, TheCameraCommandPrintsTheViewsModePlaceHeadingAndDista
   EXPECT_THROW(run("camera"), ConsoleError) << "no camera control yet";
   build({.position = Vec3(2, 1, 3)});
   seconds(1.5f);
-  EXPECT_LT(distance(mainCam->transform().position(), Vec3(2, 1, 3)), 0.01f);
+  EXPECT_LT(distance(mainCam->transform().position(), Vec3(2, 1, 3) + kEye), 0.01f);
   EXPECT_EQ(run("camera"), "mode=first pos=" + FormatCommaPosition(mainCam->transform().position()) +
                                " yaw=0 pitch=0 distance=0\n");
   look->pitch = -20.0f;  // looking down: the orbit rises behind the player
@@ -440,7 +483,7 @@ TEST_F(CameraControlTest, WhenTheWorldIsRecenteredTheViewMovesWithItWithoutLag) 
   float worst = 0.0f, lastRecenter = view->WorldRecenterComponent->lastRecenterTime;
   for (int i = 0; i < 180; ++i) {
     frames(1);
-    worst = std::max(worst, distance(mainCam->transform().position(), player->transform().position()));
+    worst = std::max(worst, distance(mainCam->transform().position(), player->transform().position() + kEye));
   }
   EXPECT_GT(view->WorldRecenterComponent->lastRecenterTime, lastRecenter) << "the world was recentered";
   EXPECT_LT(worst, 0.5f) << "the view drawn never glided across a shift";
@@ -455,5 +498,5 @@ TEST_F(CameraControlTest, APlayerNamedLaterWiresTheIdleViewAndAnUnknownNameIsRef
   v.setPlayerObjName("Player");
   EXPECT_EQ(v.weaponObjName(), "WeaponRoot");
   seconds(1.0f);
-  EXPECT_LT(distance(v.mainCameraTransform->position(), player->transform().position()), 0.05f);
+  EXPECT_LT(distance(v.mainCameraTransform->position(), player->transform().position() + kEye), 0.05f);
 }
