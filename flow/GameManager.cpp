@@ -77,6 +77,8 @@ void GameManager::SpawnPlayer() {
   deactivateAll(pickUp);
   if (levelValue < 0 || levelValue >= static_cast<int>(levels.size()) || !levels[static_cast<size_t>(levelValue)])
     Log::Write("Level " + std::to_string(levelValue) + " has no content");
+  else if (prepareLevel)
+    prepareLevel(levelValue);
   activateEntry(levels, levelValue);
   activateEntry(WaterAnimal, levelValue);
   activateEntry(pickUp, levelValue);

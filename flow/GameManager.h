@@ -2,6 +2,7 @@
 // The gameplay scene's manager: prepares the scene for the stored level (content, spawn point,
 // countdown value, unlocked weapons, level-0 starting panel) and owns the level's dialogs, whose
 // buttons all call ClickEvents with their number. Its start runs before the countdown's.
+#include <functional>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -30,6 +31,9 @@ class GameManager : public Component {
   float timervalue = 180.0f;                 // countdown start value, read by the timer
   static Ref<GameObject> plyr;
   AudioClipRef clip;  // played on the manager's own emitter when the starting panel closes
+  // Fills a level's roots (levels, WaterAnimal, pickUp) with its content before they are first
+  // switched on: the scene builds only the level it is loaded for, any other one when asked.
+  std::function<void(int)> prepareLevel;
 
   // Countdown start value of each level index, in seconds; level kLevelCount - 1 is the last.
   static constexpr int kLevelCount = 10;

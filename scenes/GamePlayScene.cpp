@@ -1,8 +1,11 @@
 #include "scenes/GamePlayScene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "audio/Music_Controller.h"
 #include "audio/musicVolumeAdjustScript.h"
@@ -629,12 +632,21 @@ GameObject& buildPlayer(GameManager& manager) {
   return player;
 }
 
+// A level's three roots, off until the manager switches on the stored level's: its content, its
+// water animals and its pickups.
+void addLevelRoots(int index, GameManager& manager) {
+  std::string n = std::to_string(index);
+  for (auto [name, entries] : {std::pair{"levels", &manager.levels}, {"WaterAnimal", &manager.WaterAnimal}, {"pickUp", &manager.pickUp}}) {
+    GameObject& root = GameObject::Create(name + n);
+    root.SetActive(false);
+    entries->push_back(&root);
+  }
+}
+
 void buildLevel(int index, const LevelContent& content, GameManager& manager, LevelNavigation& navigation,
                 GameObject& hud, ScreenMarkerManager& markers) {
-  GameObject& root = GameObject::Create("levels" + std::to_string(index));
-  root.SetActive(false);  // the manager switches on the stored level's root only
-  manager.levels.push_back(&root);
-
+  const auto at = static_cast<size_t>(index);
+  GameObject& root = *manager.levels[at];
   buildGround(content, root);
   buildCover(content, root);
   if (content.water) buildWater(content, *content.water, root);
@@ -645,16 +657,11 @@ void buildLevel(int index, const LevelContent& content, GameManager& manager, Le
   if (GameObject* npcs = BuildLevelNpcs(content, root)) navigation.afterBake.emplace_back(npcs);
   buildSurroundings(content, root);
 
-  GameObject& water = GameObject::Create("WaterAnimal" + std::to_string(index));
-  water.SetActive(false);
-  manager.WaterAnimal.push_back(&water);
   // Hippos only where the level has water to keep.
   if (content.water)
-    for (const AnimalGroup& group : content.waterAnimals) placeGroup(content, group, water);
+    for (const AnimalGroup& group : content.waterAnimals) placeGroup(content, group, *manager.WaterAnimal[at]);
 
-  GameObject& pickups = GameObject::Create("pickUp" + std::to_string(index));
-  pickups.SetActive(false);
-  manager.pickUp.push_back(&pickups);
+  GameObject& pickups = *manager.pickUp[at];
   int n = 0;
   for (const Vec3& p : content.pickups) placeCash(content, p, "Cash" + std::to_string(n++), pickups);
   for (const WeaponPickup& w : content.surroundings.weapons) placeWeaponPickup(content, w, pickups, hud);
@@ -763,8 +770,16 @@ void BuildGamePlayScene() {
   manager.LastLevelComplete = &lastLevel;
   manager.Startingpanel = &startPanel;
 
-  const auto& table = LevelContentTable();
-  for (int i = 0; i < kLevelCount; ++i) buildLevel(i, table[static_cast<size_t>(i)], manager, navigation, hud, markers);
+  // Every level has its roots, but only the stored level's content is built with the scene (its
+  // terrain, cover, animals...); another one is built if the manager is asked to switch it on.
+  for (int i = 0; i < kLevelCount; ++i) addLevelRoots(i, manager);
+  auto built = std::make_shared<std::array<bool, kLevelCount>>();
+  manager.prepareLevel = [built, &manager, &navigation, &hud, &markers](int index) {
+    if (index < 0 || index >= kLevelCount || (*built)[static_cast<size_t>(index)]) return;
+    (*built)[static_cast<size_t>(index)] = true;
+    buildLevel(index, LevelContentTable()[static_cast<size_t>(index)], manager, navigation, hud, markers);
+  };
+  manager.prepareLevel(Prefs::GetInt(keys::Level));
 }
 
 }  // namespace sh

@@ -4,6 +4,7 @@
 #include "flow/Timer.h"
 #include "flow/pause.h"
 #include "platform/engine/audio/AudioService.h"
+#include "platform/engine/physics/Physics.h"
 #include "platform/kit/PlayerCharacter.h"
 
 using namespace sh;
@@ -56,6 +57,29 @@ TEST_F(GameManagerTest, StoredLevelSwitchesOnOnlyItsOwnContentAndCountdown) {
     EXPECT_TRUE((*array)[3]->activeSelf());
   }
   EXPECT_EQ(log().count("Level 3 has no content"), 0);
+}
+
+// The scene builds only the stored level's content; another level's is built when the manager
+// is asked to switch it on, once.
+TEST_F(GameManagerTest, OnlyTheStoredLevelIsBuiltAndAnotherOneWhenSwitchedOn) {
+  playLevel(3);
+  auto children = [](const std::vector<Ref<GameObject>>& entries, size_t i) { return entries[i]->transform().childCount(); };
+  for (size_t i = 0; i < GameManager::kLevelCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(children(manager().levels, i) > 0, i == 3);
+    EXPECT_EQ(children(manager().pickUp, i) > 0, i == 3);
+  }
+  Prefs::SetInt("Level", 5);
+  manager().SpawnPlayer();
+  EXPECT_TRUE(manager().levels[5]->activeSelf() && !manager().levels[3]->activeSelf());
+  int built = children(manager().levels, 5);
+  EXPECT_GT(built, 0);
+  EXPECT_GT(children(manager().pickUp, 5), 0);
+  frames(2);
+  RaycastHit down;
+  EXPECT_TRUE(Physics::Raycast(manager().Player->transform().position(), Vec3(0, -1, 0), &down, 5.0f)) << "level 5's ground";
+  manager().SpawnPlayer();
+  EXPECT_EQ(children(manager().levels, 5), built);
 }
 
 TEST_F(GameManagerTest, LevelWithoutContentSwitchesNothingOnAndStaysPlayable) {
