@@ -137,8 +137,9 @@ std::string helpText(const Options& opt) {
          "log: " +
          dir +
          "/hunt.log\n"
-         "  the window and the bot append to it; the headless game without --autoplay prints its\n"
-         "  log to standard output instead, and the console shows it with its log command.\n";
+         "  the window and the bot append to it; past 1 MiB it is moved to hunt.log.1 (replacing the\n"
+         "  older one) and begun afresh. The headless game without --autoplay prints its log to\n"
+         "  standard output instead, and the console shows it with its log command.\n";
 }
 
 }  // namespace sh

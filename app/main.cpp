@@ -64,14 +64,15 @@ int main(int argc, char** argv) {
   std::string dataDir = opt.dataDir.empty() ? sh::Prefs::DefaultDataDir() : opt.dataDir;
 
   // The headless game writes its log to standard output; the window and the autoplay (which
-  // prints its own results) append it to hunt.log in the data folder. The sinks come first, so
-  // that what the store says about its file is logged.
+  // prints its own results) append it to hunt.log in the data folder, kept under 1 MiB. The sinks
+  // come first, so that what the store says about its file is logged.
   if (opt.mode == sh::Options::Mode::Game && opt.headless) sh::Log::AddStdoutSink();
   else if (opt.mode != sh::Options::Mode::Console) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
-    if (!sh::Log::AddFileSink(dataDir + "/hunt.log"))
-      std::cerr << "hunt: the log cannot be written to " << dataDir << "/hunt.log\n";
+    std::string problem;
+    if (!sh::Log::AddFileSink(dataDir + "/hunt.log", sh::Log::kFileLimit, &problem))
+      std::cerr << "hunt: the log " << dataDir << "/hunt.log cannot be written: " << problem << "; the game goes on without it\n";
   }
   sh::Prefs::UseFile(dataDir + "/settings.json");
   sh::RegisterGameScenes();

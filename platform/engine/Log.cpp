@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <utility>
@@ -46,27 +47,97 @@ int Log::AddStdoutSink() {
   return AddSink([](const std::string& line) { std::cout << line << '\n'; });
 }
 
-bool Log::AddFileSink(const std::string& path) {
+namespace {
+// One log file: appended line by line, moved aside or begun afresh before it would pass its limit.
+class LogFile {
+ public:
+  LogFile(std::string path, std::uintmax_t limit) : path_(std::move(path)), aside_(path_ + ".1"), limit_(limit) {}
+  ~LogFile() { close(); }
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
+
+  // Opens the file, moving it aside first when it is already at its limit; false with the reason.
+  bool start(std::string& problem) {
+    if (!open(false, problem)) return false;
+    if (size_ < limit_) return true;
+    if (moveAside(problem) && open(false, problem)) return true;
+    close();
+    return false;
+  }
+
+  void write(const std::string& line) {
+    if (fd_ < 0) return;
+    std::string text = line + '\n';
+    if (size_ > 0 && size_ + text.size() > limit_ && !cut()) return;
+    ssize_t written = ::write(fd_, text.data(), text.size());
+    if (written > 0) size_ += static_cast<std::uintmax_t>(written);
+  }
+
+ private:
   // Appends to a regular file only: a FIFO would block the game, a symlink would send the lines
   // elsewhere.
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  bool open(bool truncate, std::string& problem) {
+    close();
+    int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (truncate ? O_TRUNC : 0);
+    int fd = ::open(path_.c_str(), flags, 0644);
+    if (fd < 0) {
+      problem = std::strerror(errno);
+      return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      problem = "not a regular file";
+      return false;
+    }
+    ::fcntl(fd, F_SETFL, O_APPEND);
+    fd_ = fd;
+    size_ = static_cast<std::uintmax_t>(st.st_size);
+    return true;
+  }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  bool moveAside(std::string& problem) {
+    if (::rename(path_.c_str(), aside_.c_str()) == 0) return true;
+    problem = "it is full and cannot be moved to " + aside_ + ": " + std::strerror(errno);
     return false;
   }
-  ::fcntl(fd, F_SETFL, O_APPEND);
-  std::shared_ptr<std::FILE> file(::fdopen(fd, "a"), [](std::FILE* f) { std::fclose(f); });
-  if (!file) {
-    ::close(fd);
+  // The first cut of a run moves its first lines aside; later ones keep them there.
+  bool cut() {
+    std::string problem;
+    bool ok;
+    if (!runStartAside_) {
+      ok = moveAside(problem) && open(false, problem);
+      runStartAside_ = ok;
+    } else {
+      ok = open(true, problem);
+      std::string note = "(log cut at " + std::to_string(limit_) + " bytes; this run's first lines are in " + aside_ + ")\n";
+      if (ok && ::write(fd_, note.data(), note.size()) > 0) size_ = note.size();
+    }
+    if (ok) return true;
+    close();
+    std::cerr << "the log " << path_ << " cannot be written: " << problem << "; no more lines go to it" << std::endl;
     return false;
   }
-  AddSink([file](const std::string& line) {
-    std::fputs(line.c_str(), file.get());
-    std::fputc('\n', file.get());
-    std::fflush(file.get());
-  });
+
+  std::string path_, aside_;
+  std::uintmax_t limit_;
+  int fd_ = -1;
+  std::uintmax_t size_ = 0;
+  bool runStartAside_ = false;
+};
+}  // namespace
+
+bool Log::AddFileSink(const std::string& path, std::uintmax_t limit, std::string* problem) {
+  auto file = std::make_shared<LogFile>(path, limit);
+  std::string why;
+  if (!file->start(why)) {
+    if (problem) *problem = why;
+    return false;
+  }
+  AddSink([file](const std::string& line) { file->write(line); });
   return true;
 }
 

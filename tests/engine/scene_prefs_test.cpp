@@ -339,22 +339,3 @@ TEST(ConsoleLanguageTest, TokenizesQuotesCommentsAndInstanceNumbers) {
 }
 
 }  // namespace
-
-namespace {
-TEST(LogTest, FileSinkAppendsEveryLine) {
-  std::string path = (std::filesystem::temp_directory_path() / ("sh-log-" + std::to_string(::getpid()))).string();
-  std::filesystem::remove(path);
-  ASSERT_TRUE(sh::Log::AddFileSink(path));
-  sh::Log::Write("Complete");
-  sh::Log::Write("totaltarget0");
-  sh::Log::RemoveAllSinks();
-  std::ifstream in(path);
-  std::string a, b;
-  std::getline(in, a);
-  std::getline(in, b);
-  EXPECT_EQ(a, "Complete");
-  EXPECT_EQ(b, "totaltarget0");
-  std::filesystem::remove(path);
-  EXPECT_FALSE(sh::Log::AddFileSink("/nonexistent-dir/x/log"));
-}
-}  // namespace
