@@ -25,7 +25,9 @@ void RadarView::LateUpdate() {
   camera->orthographic = true;
   camera->orthographicSize = range;
   camera->nearClipPlane = 1.0f;
-  camera->farClipPlane = height * 2.0f;
+  // Far past the markers below: the scene's haze thickens towards the far plane, and the dots
+  // keep their colour only while that plane is far from them.
+  camera->farClipPlane = height + 1000.0f;
   camera->rect = cornerRect(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
   float yaw = heading ? heading->eulerAngles().y : 0.0f;
   transform().setPositionAndRotation(centre->position() + Vec3(0, height, 0), euler(90.0f, yaw, 0.0f));

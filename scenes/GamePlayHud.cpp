@@ -101,7 +101,7 @@ void BuildRadar(GameObject& player, GameObject& view) {
   RadarView& follow = corner.AddComponent<RadarView>();
   follow.centre = &player.transform();
   follow.heading = &view.transform();
-  follow.height = 60.0f;
+  follow.height = 40.0f;  // above the hills round the hunter, close enough to see the dots through the haze
   follow.range = kReach * 1.1f;
 }
 
@@ -132,24 +132,25 @@ Dialogue briefing(int index, const LevelContent& content) {
 }  // namespace
 
 void BuildDialogueBox(GameObject& canvas) {
-  GameObject& box = placed(canvas, "DialogueBox", {0.5f, 0}, {0, -200}, {900, 210});
+  // Above the hunter's health gauge, with the text over the Next button's row.
+  GameObject& box = placed(canvas, "DialogueBox", {0.5f, 0}, {0, -200}, {900, 190});
   box.AddComponent<Image>().color = Color{0.12f, 0.09f, 0.05f, 0.94f};
   Animator& animator = box.AddComponent<Animator>();
   animator.AddParameter("IsOpen", AnimatorParameterType::Bool);
   PanelSlide& slide = box.AddComponent<PanelSlide>();
   slide.parameter = "IsOpen";
   slide.boolParameter = true;
-  slide.shownPosition = {0, 130};
+  slide.shownPosition = {0, 190};
   slide.hiddenPosition = {0, -200};
 
   DialgueManager& manager = GameObject::Create("DialogueManager").AddComponent<DialgueManager>();
   manager.dialogue = introduction();
   manager.animator = &animator;
-  manager.nameText = &caption(box, "Name", "", {0, 1}, {150, -26}, {260, 36}, 26, TextAnchor::MiddleLeft);
+  manager.nameText = &caption(box, "Name", "", {0, 1}, {150, -24}, {260, 34}, 26, TextAnchor::MiddleLeft);
   manager.nameText->color = Color{0.98f, 0.8f, 0.35f, 1};
-  manager.dialogueText = &caption(box, "Sentence", "", {0.5f, 0.5f}, {0, -10}, {840, 110}, 26, TextAnchor::UpperLeft);
-  Button& next = menu::button("ContinueButton", "Next", box, {350, -70}, manager, "DisplayNextSentence");
-  next.GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {350, -70}, {150, 50});
+  manager.dialogueText = &caption(box, "Sentence", "", {0.5f, 0.5f}, {0, 5}, {840, 92}, 26, TextAnchor::UpperLeft);
+  Button& next = menu::button("ContinueButton", "Next", box, {360, -66}, manager, "DisplayNextSentence");
+  next.GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {360, -67}, {140, 44});
 }
 
 void BuildLevelBriefing(int index, const LevelContent& content, GameObject& counter) {

@@ -317,12 +317,12 @@ GameObject& dialog(GameObject& canvas, const std::string& name, const std::strin
 
 void buildObjectives(int index, const LevelContent& content, GameObject& root) {
   GameObject& counter = child(root, "AnimalCounter");
-  counter.AddComponent<Canvas>();
+  counter.AddComponent<Canvas>().scaleMode = Canvas::ScaleMode::Expand;  // scaled as the HUD beside it
   counter.AddComponent<RectTransform>().Fill();
   Ref<Text> caption;
   label(counter, "AnimalsLeft", caption, {0, 1}, {150, -40}, TextAnchor::MiddleLeft);
   caption->text = "Animals left";
-  label(counter, "totaltext", counter.AddComponent<LevelTriggers>().totaltext, {0, 1}, {330, -40},
+  label(counter, "totaltext", counter.AddComponent<LevelTriggers>().totaltext, {0, 1}, {345, -40},
         TextAnchor::MiddleLeft);
   BuildLevelBriefing(index, content, counter);
 
@@ -341,7 +341,7 @@ void buildObjectives(int index, const LevelContent& content, GameObject& root) {
 
   if (content.npcCounter) {
     GameObject& npcs = child(root, "NpcCounter");
-    npcs.AddComponent<Canvas>();
+    npcs.AddComponent<Canvas>().scaleMode = Canvas::ScaleMode::Expand;
     npcs.AddComponent<RectTransform>().Fill();
     LevelTrigger& trigger = npcs.AddComponent<LevelTrigger>();
     Ref<Text> npcCaption;
@@ -577,7 +577,7 @@ void buildCashCounter(GameObject& hud) {
   Ref<Text> caption, total;
   label(counter, "CashCaption", caption, {0, 1}, {150, -140}, TextAnchor::MiddleLeft);
   caption->text = "Cash";
-  label(counter, "CashTotal", total, {0, 1}, {330, -140}, TextAnchor::MiddleLeft).setTag("score");
+  label(counter, "CashTotal", total, {0, 1}, {345, -140}, TextAnchor::MiddleLeft).setTag("score");
   total->text = std::to_string(Prefs::GetInt(keys::TotalCash));
   total->color = Color{0.98f, 0.85f, 0.3f, 1};
   GameObject& purse = child(counter, "CashPurse");

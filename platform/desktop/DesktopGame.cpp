@@ -226,8 +226,9 @@ bool DesktopGame::frame(float dt) {
   s.renderer.draw(w, h, s.debug);
   s.window.beginImGuiFrame();
   float ppp = s.pixelsPerPoint();
+  drawWorldOverlays(*ImGui::GetBackgroundDrawList(), ppp, s.window.uiFont());
   s.ui.draw(*ImGui::GetBackgroundDrawList(), ppp);
-  drawOverlays(*ImGui::GetBackgroundDrawList(), ppp, playerInControl(), s.window.uiFont());
+  drawOverlays(*ImGui::GetBackgroundDrawList(), playerInControl(), s.window.uiFont());
   s.saveProblem.draw(s.window.uiFont());
   if (s.help) drawHelp();
   if (s.debug) s.inspector.draw();

@@ -209,11 +209,14 @@ bool playerInControl() {
          !AdMediation::Instance().interstitialOnScreen() && !dialogButtonClickable();
 }
 
-void drawOverlays(ImDrawList& list, float pixelsPerPoint, bool crosshair, ImFont* font) {
-  AdMediation& ads = AdMediation::Instance();
+void drawWorldOverlays(ImDrawList& list, float pixelsPerPoint, ImFont* font) {
   drawMarkers(list, pixelsPerPoint, font);
   drawDamageFlash(list);
   drawRadarFrame(list, pixelsPerPoint);
+}
+
+void drawOverlays(ImDrawList& list, bool crosshair, ImFont* font) {
+  AdMediation& ads = AdMediation::Instance();
   if (crosshair) {
     drawCrosshair(list);
     drawHitMarker(list);

@@ -1,7 +1,7 @@
 #pragma once
-// What the front end draws over the game's own interface: the crosshair while the player is in
-// control, the ads package's banner and interstitial, the screen markers over their targets and
-// the frame of the radar's corner view.
+// What the front end draws besides the game's own interface: under it, the screen markers over
+// their targets, the glow of a hurt and the frame of the radar's corner view; over it, the
+// crosshair while the player is in control and the ads package's banner and interstitial.
 struct ImDrawList;
 struct ImFont;
 
@@ -11,8 +11,12 @@ namespace sh::desktop {
 // scale above 0), no ad on screen and no dialog button to click. The mouse is held meanwhile.
 bool playerInControl();
 
-// Draws the overlays; the interstitial is a window of its own whose close button the player clicks.
-void drawOverlays(ImDrawList& list, float pixelsPerPoint, bool crosshair, ImFont* font);
+// Draws what belongs to the world under the game's interface, so that a dialog's dimming covers
+// it: the screen markers, the red glow of a hurt and the radar's frame.
+void drawWorldOverlays(ImDrawList& list, float pixelsPerPoint, ImFont* font);
+// Draws the rest over the interface: the crosshair and its hit marks, and the ads; the
+// interstitial is a window of its own whose close button the player clicks.
+void drawOverlays(ImDrawList& list, bool crosshair, ImFont* font);
 
 // Where the interstitial's close button was last drawn, in window points from the top-left, and
 // the size of its caption; all 0 before the first interstitial.
