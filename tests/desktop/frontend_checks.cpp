@@ -28,6 +28,11 @@
 #include "platform/animals/Animal.h"
 #include "platform/animals/AnimalPrefabs.h"
 #include "npc/AI.h"
+#include "hud/DialgueManager.h"
+#include "hud/EnemyHealthBars.h"
+#include "hud/Radar.h"
+#include "hud/RadarView.h"
+#include "platform/engine/physics/Physics.h"
 #include "platform/engine/animation/Animation.h"
 #include "platform/engine/navigation/NavMesh.h"
 #include "platform/kit/NpcPrefabs.h"
@@ -55,6 +60,15 @@ namespace {
 struct Pixel {
   int r, g, b;
 };
+
+// One screen rectangle lies within another, give or take half a pixel of rounding.
+bool inside(const ScreenRect& inner, const ScreenRect& outer) {
+  return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f && inner.x + inner.width <= outer.x + outer.width + 0.5f &&
+         inner.y + inner.height <= outer.y + outer.height + 0.5f;
+}
+bool overlap(const ScreenRect& a, const ScreenRect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
 
 class FrontendTest : public ::testing::Test {
  protected:
@@ -548,10 +562,6 @@ class DialogLayoutTest : public FrontendTest, public ::testing::WithParamInterfa
     AdMediation::Reset();
   }
   static ScreenRect rectOf(const GameObject& g) { return g.GetComponent<RectTransform>()->screenRect(); }
-  static bool inside(const ScreenRect& inner, const ScreenRect& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-  }
   static GameObject& childOf(GameObject& parent, const std::string& name) {
     for (Transform* t : parent.transform().children())
       if (t->gameObject().name() == name) return t->gameObject();
@@ -635,6 +645,32 @@ TEST_P(DialogLayoutTest, AdvertisementsCloseButtonIsWholeInsideTheWindowAndClose
   game_.clickAt(static_cast<int>((b.left + b.right) * 0.5f), static_cast<int>((b.top + b.bottom) * 0.5f));
   frames(3);
   EXPECT_FALSE(AdMediation::Instance().interstitialOnScreen());
+}
+
+// The ten level buttons in two rows, whole inside the window with a margin to its sides, apart
+// from each other, each with its label drawn on its face.
+TEST_P(DialogLayoutTest, TheLevelButtonsKeepAMarginToTheWindowsSides) {
+  openGame();
+  Prefs::SetInt("Next", 1);  // the menu opens straight into its level selection
+  SceneManager::LoadScene("MainMenu");
+  frames(3);
+  GameObject* selection = GameObject::Find("levelSelection");
+  ASSERT_TRUE(selection && selection->activeInHierarchy());
+  std::vector<ScreenRect> buttons;
+  for (int i = 0; i < kLevelCount; ++i) buttons.push_back(rectOf(childOf(*selection, "levels" + std::to_string(i))));
+  const float margin = 0.04f * static_cast<float>(width_);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const ScreenRect& b = buttons[i];
+    EXPECT_TRUE(b.x >= margin && b.x + b.width <= static_cast<float>(width_) - margin && b.y >= 0 &&
+                b.y + b.height <= static_cast<float>(height_))
+        << "levels" << i << " at " << b.x << ".." << b.x + b.width;
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(overlap(b, buttons[j])) << "levels" << i << " over levels" << j;
+    int label = 0;
+    for (float fx = 0.3f; fx < 0.7f; fx += 0.02f)
+      label += at((b.x + b.width * fx) / static_cast<float>(width_), 1.0f - (b.y + b.height * 0.5f) / static_cast<float>(height_)).b > 200;
+    EXPECT_GT(label, 2) << "levels" << i << "'s label";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DialogLayoutTest,
@@ -850,3 +886,245 @@ TEST_F(FrontendTest, TheNpcCounterLevelShowsItsLabelsAndItsRangerBesideTheHunter
   EXPECT_EQ(counter->Find("Total")->GetComponent<Text>()->text, " /  17");
   EXPECT_TRUE(counter->gameObject().activeInHierarchy());
 }
+
+namespace {
+
+// A gameplay level through the front end, as a player meets it: the HUD's corner radar, the
+// hunter's health gauge and the aimed animal's bar, each looked for by its pixels where it sits.
+class HudOnScreenTest : public FrontendTest {
+ protected:
+  void startLevel(int level, int width, int height) {
+    open(width, height);
+    InstallGameHooks();
+    RegisterGameScenes();
+    Prefs::SetInt("UnlockLevel", 9);
+    Prefs::SetInt("Level", level);
+    SceneManager::LoadScene("GamePlay");
+    frames(2);
+  }
+  void TearDown() override {
+    SceneManager::ClearRegistry();
+    AdMediation::Reset();
+    FrontendTest::TearDown();
+  }
+  // Game time passes in frames of 100 ms; the last one is kept.
+  void play(float seconds) {
+    int n = std::max(1, static_cast<int>(seconds / 0.1f + 0.5f));
+    for (int i = 0; i < n; ++i) {
+      if (i == n - 1) game_.keepNextFrame();
+      game_.frame(0.1f);
+    }
+    frames(1);
+  }
+  // Pixels of the last frame inside a screen rectangle (pixels from the bottom-left) that pass.
+  template <class Test>
+  int count(const ScreenRect& r, Test pass) const {
+    int n = 0;
+    int x0 = std::max(0, static_cast<int>(r.x)), x1 = std::min(width_, static_cast<int>(r.x + r.width));
+    int y0 = std::max(0, static_cast<int>(r.y)), y1 = std::min(height_, static_cast<int>(r.y + r.height));
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const unsigned char* p = &pixels_[(static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4];
+        n += pass(Pixel{p[0], p[1], p[2]}) ? 1 : 0;
+      }
+    return n;
+  }
+  // SH_FRONTEND_SHOTS=DIR keeps the last frame under this name too.
+  void keep(const std::string& name) {
+    if (const char* dir = std::getenv("SH_FRONTEND_SHOTS")) {
+      std::string reason;
+      game_.screenshot(std::string(dir) + "/" + name + ".png", reason);
+    }
+  }
+  static ScreenRect rectOf(const std::string& name) {
+    GameObject* g = GameObject::Find(name);
+    if (!g) throw std::runtime_error("no " + name);
+    return g->GetComponent<RectTransform>()->screenRect();
+  }
+  static ScreenRect shrink(const ScreenRect& r, float by) { return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by}; }
+  // The radar's square on this window, in pixels from the bottom-left.
+  ScreenRect radarCorner() const {
+    ScreenRect n = RadarView::cornerRect(static_cast<float>(width_), static_cast<float>(height_));
+    return {n.x * width_, n.y * height_, n.width * width_, n.height * height_};
+  }
+  // The hunter stands `distance` from a still animal of the level with nothing between them, and
+  // looks at its body. Returns the animal.
+  Animal& faceAnAnimal(float distance) {
+    const LevelContent& level = LevelContentTable()[static_cast<size_t>(Prefs::GetInt("Level"))];
+    PlayerCharacter& pc = *PlayerCharacter::instance;
+    for (Animal* a : FindObjectsOfType<Animal>()) {
+      if (a->aiTag == "Hippo" || a->dead) continue;
+      a->walkSpeed = a->runSpeed = a->awarenessRange = 0.0f;
+      Vec3 body = a->GetComponent<BoxCollider>()->worldCenter();
+      for (int k = 0; k < 8; ++k) {
+        float turn = glm::radians(45.0f * static_cast<float>(k));
+        Vec3 stand = a->transform().position() + Vec3(std::sin(turn), 0, std::cos(turn)) * distance;
+        stand.y = GroundHeight(level, stand) + 1.2f;
+        pc.movement()->Teleport(stand);
+        frames(1);
+        if (!pc.LookAt(body)) continue;
+        frames(1);
+        RaycastHit hit;
+        Vec3 eye = Camera::main()->transform().position();
+        if (Physics::Raycast(eye, Camera::main()->transform().forward(), &hit, distance * 2,
+                             Physics::kDefaultRaycastLayers & ~(1u << layer::Player)) &&
+            hit.collider && hit.collider->gameObject().transform().IsChildOf(a->transform()))
+          return *a;
+      }
+    }
+    throw std::runtime_error("no animal in clear view on this level");
+  }
+};
+
+bool gold(Pixel p) { return p.r > 170 && p.g > 110 && p.g < 200 && p.b < 110; }
+bool dark(Pixel p) { return p.r + p.g + p.b < 70; }
+bool white(Pixel p) { return p.r > 225 && p.g > 225 && p.b > 225; }
+bool markerYellow(Pixel p) { return p.r > 230 && p.g > 170 && p.g < 225 && p.b < 80; }
+bool dotRed(Pixel p) { return p.r > 90 && p.r > 2 * p.g && p.r > 2 * p.b; }
+
+TEST_F(HudOnScreenTest, TheRadarCornerShowsTheAnimalsRoundTheHuntersArrowWhileTheMiniMapIsOn) {
+  startLevel(1, 1280, 720);
+  Prefs::SetInt("FirstTime", 1);
+  Prefs::SetInt("minimap", 1);
+  faceAnAnimal(20.0f);
+  play(2.5f);  // the radar starts 2 seconds into the level
+  keep("radar-on");
+  const ScreenRect corner = radarCorner();
+  const float side = corner.width;
+  const ScreenRect inner = shrink(corner, side * 0.06f);
+  auto frameInk = [&] { return count(corner, gold) - count(inner, gold); };
+  EXPECT_GT(frameInk(), side * 3.0f) << "the radar's frame";
+  EXPECT_GT(count(inner, dark), inner.width * inner.height * 0.6f) << "the radar's dark ground";
+  const Vec2 mid{corner.x + side * 0.5f, corner.y + side * 0.5f};
+  EXPECT_GT(count({mid.x - side * 0.06f, mid.y - side * 0.06f, side * 0.12f, side * 0.12f}, white), 10)
+      << "the hunter's arrow at the centre";
+  // The range ring: lighter than the ground at its radius all round.
+  const float ring = side * 0.5f / 1.1f;
+  int lit = 0;
+  for (int k = 0; k < 16; ++k) {
+    float a = glm::radians(22.5f * static_cast<float>(k) + 10.0f);
+    Vec2 p = mid + Vec2(std::cos(a), std::sin(a)) * ring;
+    lit += count({p.x - 2, p.y - 2, 5, 5}, [](Pixel q) { return q.r + q.g + q.b > 150; }) > 0;
+  }
+  EXPECT_GE(lit, 14) << "the range ring";
+  // The animals' dots, on the "Radar" layer: the aimed one 20 of the radar's 66 units straight
+  // up from the arrow, since the view turns with the hunter.
+  const Radar* radar = FindObjectOfType<Radar>();
+  ASSERT_NE(radar, nullptr);
+  int onRadar = 0;
+  for (const auto& m : radar->radarMarkers()) onRadar += m && m->layer() == layer::Radar;
+  EXPECT_GT(onRadar, 0);
+  EXPECT_GT(count(inner, dotRed), 20) << "the animals' dots";
+  const float up = 20.0f / 66.0f * side * 0.5f;
+  EXPECT_GT(count({mid.x - side * 0.08f, mid.y + up - side * 0.08f, side * 0.16f, side * 0.16f}, dotRed), 4)
+      << "the aimed animal's dot ahead of the arrow";
+
+  // Paused: the dialog's dimming covers the radar with the rest of the HUD, and the level's marker.
+  ASSERT_TRUE(GameObject::Find("PauseButton")->GetComponent<Button>()->Click());
+  frames(2);
+  keep("radar-paused");
+  EXPECT_LT(frameInk(), side * 0.5f) << "the radar's frame over the pause dialog's dimming";
+  EXPECT_EQ(count(rectOf("AnimalsLeft"), white), 0) << "the animal counter over the dimming";
+  EXPECT_EQ(count({0, 0, static_cast<float>(width_), static_cast<float>(height_)}, markerYellow), 0)
+      << "a marker over the pause dialog";
+  ASSERT_TRUE(GameObject::Find("ResumeButton")->GetComponent<Button>()->Click());
+  Prefs::SetInt("minimap", 0);  // as the settings screen's switch stores it
+  play(0.2f);
+  EXPECT_LT(frameInk(), side * 0.5f) << "the radar's frame is drawn with the mini map off";
+  EXPECT_LT(count(inner, dark), inner.width * inner.height * 0.3f) << "the radar's view is drawn with the mini map off";
+}
+
+
+bool healthRed(Pixel p) { return p.r > 170 && p.g < 90 && p.b < 80; }
+bool barYellow(Pixel p) { return p.r > 180 && p.g > 140 && p.b < 100; }
+
+TEST_F(HudOnScreenTest, TheHuntersGaugeAndTheAimedAnimalsTitledBarFollowTheirHitPoints) {
+  startLevel(1, 1280, 720);
+  Prefs::SetInt("FirstTime", 1);
+  Animal& animal = faceAnAnimal(20.0f);
+  EnemyHealthBars& bars = *FindObjectOfType<EnemyHealthBars>();
+  GameObject& bar = *bars.HealthBarCanvas;
+  play(0.3f);
+  ScreenRect gauge = shrink(rectOf("PlayerHealth"), 3);
+  auto share = [&](const ScreenRect& r, auto pass) {  // how far from the left the fill reaches
+    int filled = 0, columns = static_cast<int>(r.width);
+    for (int c = 0; c < columns; ++c)
+      filled += count({r.x + static_cast<float>(c), r.y, 1, r.height}, pass) > r.height / 2;
+    return static_cast<float>(filled) / static_cast<float>(std::max(columns, 1));
+  };
+  EXPECT_GT(share(gauge, healthRed), 0.95f) << "the hunter's full health";
+  EXPECT_FALSE(bar.activeSelf());
+  ScreenRect barArea = bar.GetComponent<RectTransform>()->screenRect();
+  EXPECT_EQ(count(barArea, barYellow), 0) << "an animal's bar before half a second of aiming";
+
+  play(0.4f);
+  keep("health-bars");
+  ASSERT_TRUE(bar.activeInHierarchy()) << "no bar after more than half a second of aiming";
+  EXPECT_EQ(bars.healthBarText->text, "==== " + animal.displayName + " ====");
+  ScreenRect fill = shrink(rectOf("AnimalHealth"), 3);
+  EXPECT_GT(share(fill, barYellow), 0.95f) << "the animal's full hit points";
+  ScreenRect title = rectOf("AnimalName");
+  EXPECT_GT(count(title, white), 150) << "the bar's title is drawn";
+
+  animal.ApplyDamage(animal.startHitPoints * 0.5f);
+  PlayerCharacter::instance->ApplyDamage(40.0f);
+  play(0.7f);  // past the red glow of the hurt
+  keep("health-bars-hurt");
+  EXPECT_NEAR(share(fill, barYellow), 0.5f, 0.08f) << "the animal's bar at half its hit points";
+  EXPECT_NEAR(share(gauge, healthRed), 0.6f, 0.08f) << "the hunter's gauge at 60 of 100";
+}
+
+
+// The warden's introduction on a first run, at the usual window sizes and a small one: the box
+// slides up two seconds into the level and types its first sentence; the box lies inside the
+// window, its name, text and Next button on it, and every sentence of the introduction, shown
+// whole, stays inside its text area, clear of the button.
+class DialogueOnScreenTest : public HudOnScreenTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+bool ink(Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+bool nameGold(Pixel p) { return p.r > 200 && p.g > 150 && p.b < 140; }
+
+TEST_P(DialogueOnScreenTest, TheWardensIntroductionOpensOnTheFirstRunInsideTheWindow) {
+  const auto [w, h] = GetParam();
+  startLevel(1, w, h);
+  DialgueManager& manager = *FindObjectOfType<DialgueManager>();
+  play(1.5f);
+  EXPECT_FALSE(manager.open()) << "the box waits two seconds";
+  play(1.5f);  // opened at 2 s, slid in by 2.3 s, typing since
+  keep("dialogue-" + std::to_string(w) + "x" + std::to_string(h));
+  ASSERT_TRUE(manager.open());
+  ASSERT_TRUE(manager.typing());
+  const std::string& first = manager.dialogue.sentences.front();
+  const std::string typed = manager.dialogueText->text;
+  EXPECT_TRUE(!typed.empty() && typed.size() < first.size() && first.compare(0, typed.size(), typed) == 0) << typed;
+
+  const ScreenRect window{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+  const ScreenRect box = rectOf("DialogueBox"), text = rectOf("Sentence"), name = rectOf("Name"), next = rectOf("ContinueButton");
+  EXPECT_TRUE(inside(box, window)) << "the box leaves the window";
+  for (const ScreenRect* part : {&text, &name, &next}) EXPECT_TRUE(inside(*part, box)) << "a part off the box";
+  EXPECT_FALSE(overlap(text, next)) << "the text area runs under the Next button";
+  EXPECT_GT(count(box, [](Pixel p) { return p.r < 60 && p.g < 50 && p.b < 40; }), box.width * box.height * 0.5f)
+      << "the box is drawn";
+  EXPECT_GT(count(name, nameGold), 20) << "the warden's name";
+  EXPECT_GT(count(text, ink), 20) << "the sentence being typed";
+
+  // Each sentence whole, with the typing held (the game paused), drawn where it belongs.
+  Time::setTimeScale(0.0f);
+  for (const std::string& sentence : manager.dialogue.sentences) {
+    SCOPED_TRACE(sentence);
+    manager.dialogueText->text = sentence;
+    frames(1);
+    int all = count(box, ink), within = count(text, ink), onButton = count(next, ink);
+    EXPECT_GT(within, static_cast<int>(sentence.size()));
+    EXPECT_LE(all - within - onButton, 2) << "the text runs out of its area";
+    EXPECT_EQ(count({box.x, box.y - 20, box.width, 20}, ink) + count({box.x, box.y + box.height, box.width, 20}, ink), 0)
+        << "the text runs out of its box";
+  }
+  Time::setTimeScale(1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DialogueOnScreenTest,
+                         ::testing::Values(std::pair{1280, 720}, std::pair{800, 600}, std::pair{640, 360}),
+                         [](const auto& test) { return std::to_string(test.param.first) + "x" + std::to_string(test.param.second); });
+
+}  // namespace
