@@ -93,6 +93,8 @@ void Animal::ApplyDamage(float damage, Transform* attacker) {
   }
   float now = Time::time();
   Vec3 from = attacker ? attacker->position() : transform().position() - transform().forward();
+  lastHitTime = now;
+  lastHitFrom = from;
   if (temper == AnimalTemper::Prey) {
     fleeFrom(from, now);
   } else {
@@ -253,6 +255,7 @@ SH_REFLECT(Animal) {
   cls.field("home", &Animal::home);
   cls.field("destination", &Animal::destination);
   cls.field("bites", &Animal::bites);
+  cls.field("lastHitTime", &Animal::lastHitTime);
   cls.method("Kill", &Animal::Kill);
   cls.field("behaviour", &Animal::behaviour);
 }

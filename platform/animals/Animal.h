@@ -57,6 +57,8 @@ class Animal : public Component {
   float lastBiteTime = -10.0f;
   float angryUntil = -1.0f;
   int bites = 0;
+  float lastHitTime = -1.0f;  // when the last hit it lived through landed; negative: none yet
+  Vec3 lastHitFrom{0};        // where that hit came from
 
   void Start() override;
   void Update() override;

@@ -7,104 +7,12 @@
 #include <set>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/render/MeshShapes.h"
 
 namespace sh {
+using namespace shapes;
+
 namespace {
-constexpr float kPi = 3.14159265f;
-using Paint = std::function<Color(const Vec3& at)>;
-
-Color mix(const Color& a, const Color& b, float t) {
-  t = clamp01(t);
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
-}
-Color shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
-Paint flat(const Color& c) {
-  return [c](const Vec3&) { return c; };
-}
-
-// Every part is convex, so its triangles face away from a point inside it.
-void faceOutward(Mesh& m, size_t firstIndex, const Vec3& inside) {
-  for (size_t t = firstIndex; t + 2 < m.indices.size(); t += 3) {
-    const Vec3 &a = m.positions[m.indices[t]], &b = m.positions[m.indices[t + 1]], &c = m.positions[m.indices[t + 2]];
-    if (glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - inside) < 0) std::swap(m.indices[t + 1], m.indices[t + 2]);
-  }
-}
-
-void paint(Mesh& m, size_t firstVertex, const Paint& p) {
-  for (size_t i = firstVertex; i < m.positions.size(); ++i) m.colors[i] = p(m.positions[i]);
-}
-
-const Mesh& unitSphere() {
-  static const Mesh sphere = [] {
-    Mesh s;
-    const int rings = 14, segments = 20;
-    for (int r = 0; r <= rings; ++r) {
-      float lat = kPi * static_cast<float>(r) / rings;
-      for (int g = 0; g <= segments; ++g) {
-        float lon = 2 * kPi * static_cast<float>(g) / segments;
-        Vec3 p(std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon));
-        s.add(p, p);
-      }
-    }
-    for (int r = 0; r < rings; ++r)
-      for (int g = 0; g < segments; ++g) {
-        auto a = static_cast<std::uint32_t>(r * (segments + 1) + g), b = a + segments + 1;
-        s.triangle(a, b, a + 1);
-        s.triangle(a + 1, b, b + 1);
-      }
-    faceOutward(s, 0, Vec3(0));
-    return s;
-  }();
-  return sphere;
-}
-
-// An ellipsoid with its radii along its own axes, turned by `turn` and centred at `at`.
-void ellipsoid(Mesh& m, const Vec3& at, const Vec3& radii, const Quat& turn, const Paint& p) {
-  size_t v = m.positions.size(), i = m.indices.size();
-  m.append(unitSphere(), glm::translate(Mat4(1.0f), at) * glm::mat4_cast(turn) * glm::scale(Mat4(1.0f), radii));
-  faceOutward(m, i, at);
-  paint(m, v, p);
-}
-void ellipsoid(Mesh& m, const Vec3& at, const Vec3& radii, const Paint& p) { ellipsoid(m, at, radii, Quat(1, 0, 0, 0), p); }
-
-// A tapered tube from a to b in `lengthwise` bands, closed at both ends.
-void tube(Mesh& m, const Vec3& a, const Vec3& b, float ra, float rb, const Paint& p, int sides = 8, int lengthwise = 1) {
-  Vec3 d = normalizedOrZero(b - a);
-  if (d == Vec3(0)) return;
-  Vec3 u = glm::normalize(glm::cross(d, std::fabs(d.y) < 0.9f ? vec::up : Vec3(1, 0, 0)));
-  Vec3 w = glm::cross(d, u);
-  size_t v = m.positions.size(), i = m.indices.size();
-  auto base = static_cast<std::uint32_t>(v);
-  for (int k = 0; k <= lengthwise; ++k) {
-    float t = static_cast<float>(k) / lengthwise;
-    for (int s = 0; s < sides; ++s) {
-      float turn = 2 * kPi * static_cast<float>(s) / sides;
-      Vec3 n = u * std::cos(turn) + w * std::sin(turn);
-      m.add(glm::mix(a, b, t) + n * glm::mix(ra, rb, t), n);
-    }
-  }
-  auto ring = [&](int k, int s) { return base + static_cast<std::uint32_t>(k * sides + (s % sides)); };
-  std::uint32_t capA = m.add(a, -d), capB = m.add(b, d);
-  for (int s = 0; s < sides; ++s) {
-    for (int k = 0; k < lengthwise; ++k) {
-      m.triangle(ring(k, s), ring(k, s + 1), ring(k + 1, s));
-      m.triangle(ring(k, s + 1), ring(k + 1, s + 1), ring(k + 1, s));
-    }
-    m.triangle(capA, ring(0, s), ring(0, s + 1));
-    m.triangle(capB, ring(lengthwise, s), ring(lengthwise, s + 1));
-  }
-  faceOutward(m, i, (a + b) * 0.5f);
-  paint(m, v, p);
-}
-
-// A bent horn or antler beam through its points, thinning to the tip.
-void horn(Mesh& m, const std::vector<Vec3>& points, float root, const Paint& p) {
-  for (size_t k = 0; k + 1 < points.size(); ++k) {
-    float t0 = static_cast<float>(k) / (points.size() - 1), t1 = static_cast<float>(k + 1) / (points.size() - 1);
-    tube(m, points[k], points[k + 1], root * (1 - 0.75f * t0), root * (1 - 0.75f * t1), p, 6);
-  }
-}
-
 // The coat: belly below, a darker back on a saddle coat, stripes on a striped one.
 Paint coatPaint(const BodyPlan& b) {
   return [b](const Vec3& at) {
@@ -129,6 +37,7 @@ std::map<std::string, BodyPlan> makePlans() {
   std::map<std::string, BodyPlan> all;
   {
     BodyPlan b = plan("Deer");
+    b.flinch = 1.0f;
     b.shoulder = 1.1f, b.length = 1.0f, b.girth = 0.45f, b.width = 0.36f, b.legWidth = 0.055f;
     b.neckLength = 0.45f, b.neckRise = 55, b.neckWidth = 0.11f, b.head = {0.15f, 0.17f, 0.3f};
     b.tailLength = 0.15f, b.horns = Horns::Antlers;
@@ -137,6 +46,7 @@ std::map<std::string, BodyPlan> makePlans() {
   }
   {
     BodyPlan b = plan("Impala");
+    b.flinch = 1.2f;
     b.shoulder = 0.92f, b.length = 0.9f, b.girth = 0.38f, b.width = 0.3f, b.legWidth = 0.045f;
     b.neckLength = 0.4f, b.neckRise = 55, b.neckWidth = 0.09f, b.head = {0.13f, 0.15f, 0.28f};
     b.tailLength = 0.2f, b.horns = Horns::Lyre, b.coat = Coat::Saddle;
@@ -145,6 +55,7 @@ std::map<std::string, BodyPlan> makePlans() {
   }
   {
     BodyPlan b = plan("Zebra");
+    b.flinch = 0.8f;
     b.shoulder = 1.3f, b.length = 1.35f, b.girth = 0.6f, b.width = 0.45f, b.legWidth = 0.07f;
     b.neckLength = 0.55f, b.neckRise = 45, b.neckWidth = 0.16f, b.head = {0.2f, 0.24f, 0.5f};
     b.tailLength = 0.45f, b.tailTuft = true, b.coat = Coat::Stripes, b.crest = true;
@@ -153,6 +64,7 @@ std::map<std::string, BodyPlan> makePlans() {
   }
   {
     BodyPlan b = plan("Wildebeest");
+    b.flinch = 0.75f;
     b.shoulder = 1.35f, b.length = 1.4f, b.girth = 0.62f, b.width = 0.48f, b.legWidth = 0.065f;
     b.neckLength = 0.45f, b.neckRise = 35, b.neckWidth = 0.19f, b.head = {0.22f, 0.26f, 0.5f}, b.headPitch = 40;
     b.tailLength = 0.5f, b.tailTuft = true, b.horns = Horns::Hooked, b.crest = true, b.hump = 0.15f;
@@ -161,6 +73,7 @@ std::map<std::string, BodyPlan> makePlans() {
   }
   {
     BodyPlan b = plan("Buffalo");
+    b.flinch = 0.45f;
     b.shoulder = 1.5f, b.length = 1.8f, b.girth = 0.85f, b.width = 0.8f, b.legWidth = 0.11f;
     b.neckLength = 0.35f, b.neckRise = 20, b.neckWidth = 0.3f, b.head = {0.36f, 0.36f, 0.55f}, b.headPitch = 30;
     b.tailLength = 0.55f, b.tailTuft = true, b.horns = Horns::Boss, b.hump = 0.1f;
@@ -169,6 +82,7 @@ std::map<std::string, BodyPlan> makePlans() {
   }
   {
     BodyPlan b = plan("Lion");
+    b.flinch = 0.7f;
     b.shoulder = 1.05f, b.length = 1.5f, b.girth = 0.5f, b.width = 0.42f, b.legWidth = 0.09f;
     b.neckLength = 0.3f, b.neckRise = 30, b.neckWidth = 0.2f, b.head = {0.3f, 0.3f, 0.38f}, b.headPitch = 8;
     b.tailLength = 0.85f, b.tailTuft = true, b.mane = true;
@@ -177,6 +91,7 @@ std::map<std::string, BodyPlan> makePlans() {
   }
   {
     BodyPlan b = plan("Hippo");
+    b.flinch = 0.35f;
     b.shoulder = 1.45f, b.length = 2.6f, b.girth = 1.05f, b.width = 1.3f, b.legWidth = 0.2f;
     b.neckLength = 0.3f, b.neckRise = 12, b.neckWidth = 0.48f, b.head = {0.72f, 0.55f, 0.85f}, b.headPitch = 6;
     b.tailLength = 0.25f;

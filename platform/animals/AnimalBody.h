@@ -32,6 +32,7 @@ struct BodyPlan {
   bool mane = false;     // a lion's ruff round head and neck
   bool crest = false;    // an upright mane along the neck
   bool tailTuft = false;
+  float flinch = 1.0f;   // how far a hit it lives through jolts the body, against its size
   Color coatColor{0.6f, 0.4f, 0.2f, 1};
   Color belly{0.85f, 0.78f, 0.66f, 1};
   Color dark{0.12f, 0.1f, 0.08f, 1};  // hooves, horns, muzzle, stripes

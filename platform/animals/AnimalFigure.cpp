@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/animals/Animal.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/animation/Animation.h"
@@ -9,6 +10,7 @@
 namespace sh {
 namespace {
 constexpr float kTau = 6.2831853f;
+constexpr float kFlinchPeak = 0.07f, kFlinchTime = 0.7f;  // seconds
 
 float clipProgress(const Animation* clips, const char* name) {
   if (!clips) return -1.0f;
@@ -18,7 +20,8 @@ float clipProgress(const Animation* clips, const char* name) {
 }
 }  // namespace
 
-AnimalFigure::Pose AnimalFigure::PoseFor(float groundSpeed, float gaitPhase, float attack, float death) const {
+AnimalFigure::Pose AnimalFigure::PoseFor(float groundSpeed, float gaitPhase, float attack, float death, float sinceHit,
+                                         Vec2 away) const {
   Pose p;
   float step = clamp01(groundSpeed / std::max(walkSpeed, 0.1f));
   float run = clamp01((groundSpeed - walkSpeed) / std::max(runSpeed * 0.6f - walkSpeed, 0.1f));
@@ -35,6 +38,16 @@ AnimalFigure::Pose AnimalFigure::PoseFor(float groundSpeed, float gaitPhase, flo
     float a = std::sin(std::fmod(attack, 1.0f) * kTau * 0.5f);
     p.lunge = 0.25f * shoulder * a;
     p.pitch += 10.0f * a;
+  }
+  if (sinceHit >= 0 && sinceHit < kFlinchTime) {
+    // A kick that peaks at once and dies away: pushed off its feet, swaying away, sagging onto
+    // its legs braced apart.
+    float kick = sinceHit / kFlinchPeak * std::exp(1.0f - sinceHit / kFlinchPeak) * flinch;
+    p.jolt = Vec3(away.x, 0, away.y) * (0.15f * shoulder * kick);
+    p.roll = -away.x * 12.0f * kick;
+    p.pitch += away.y * 8.0f * kick;
+    p.bob -= 0.06f * shoulder * kick;
+    for (int i = 0; i < 4; ++i) p.legs[i] += (i < 2 ? 14.0f : -14.0f) * kick;
   }
   if (death >= 0) {
     float t = clamp01(death / 0.55f);
@@ -61,13 +74,23 @@ void AnimalFigure::LateUpdate() {
   placed_ = true;
 
   const Animation* clips = GetComponent<Animation>();
-  Pose p = PoseFor(speed, phase, clipProgress(clips, "attack"), clipProgress(clips, "death"));
+  if (!animal_) animal_ = GetComponent<Animal>();
+  float sinceHit = -1.0f;
+  Vec2 away(0);
+  if (animal_ && animal_->lastHitTime >= 0) {
+    sinceHit = Time::time() - animal_->lastHitTime;
+    Vec3 push = transform().InverseTransformDirection(at - animal_->lastHitFrom);
+    Vec3 flat = normalizedOrZero(Vec3(push.x, 0, push.z));
+    away = Vec2(flat.x, flat.z);
+  }
+  Pose p = PoseFor(speed, phase, clipProgress(clips, "attack"), clipProgress(clips, "death"), sinceHit, away);
   if (body) {
-    // Pitch about the torso's middle, then roll onto the left side about the ground under it.
-    Quat pitch = angleAxis(p.pitch, Vec3(1, 0, 0)), roll = angleAxis(88.0f * p.fall, Vec3(0, 0, 1));
+    // Pitch and sway about the torso's middle, then roll onto the left side about the ground
+    // under it.
+    Quat pitch = angleAxis(p.pitch, Vec3(1, 0, 0)) * angleAxis(p.roll, Vec3(0, 0, 1)), roll = angleAxis(88.0f * p.fall, Vec3(0, 0, 1));
     Vec3 middle(0, torsoCentre, 0), side(-width * 0.5f, 0, 0);
     Vec3 place = roll * (middle - pitch * middle - side) + side;
-    body->setLocalPosition(place + Vec3(0, p.bob - p.fall * width * 0.25f, p.lunge));
+    body->setLocalPosition(place + p.jolt + Vec3(0, p.bob - p.fall * width * 0.25f, p.lunge));
     body->setLocalRotation(roll * pitch);
   }
   for (int i = 0; i < 4; ++i)

@@ -43,6 +43,7 @@ void buildFigure(GameObject& g, const Animal& a) {
   figure.torsoCentre = plan.torsoCentre();
   figure.walkSpeed = a.walkSpeed;
   figure.runSpeed = a.runSpeed;
+  figure.flinch = plan.flinch;
   auto drawn = [&g](const char* name, Transform& parent, const Vec3& at, std::function<MeshPtr()> mesh) -> Transform& {
     GameObject& part = GameObject::Create(name, &parent);
     part.setLayer(g.layer());

@@ -1,7 +1,9 @@
 #pragma once
-// The pose of an NPC's figure: legs, arms, body and the weapon in its hands, posed every frame
-// from the clips its clip player is playing ("idle", "walk", "run", "shoot", "death"), blended by
-// their weights. The clip player on the same object decides what plays; this only draws it.
+// The pose of an NPC's figure: hips, legs with their knees, the head, and the arms reaching for
+// the gun in its hands, posed every frame from the clips its clip player is playing ("idle",
+// "walk", "run", "shoot", "death"), blended by their weights. The clip player on the same object
+// decides what plays; this only draws it. The walk and run keep their step to the ground the NPC
+// really covers, so the feet do not slide; on the spot they step at the clips' own pace.
 #include "platform/engine/Engine.h"
 
 namespace sh {
@@ -10,17 +12,25 @@ class Animation;
 
 class NpcFigure : public Component {
  public:
-  Ref<Transform> body;      // hips pivot: bobs, leans and falls
-  Ref<Transform> legLeft, legRight, armLeft, armRight;
-  Ref<Transform> weapon;    // held in both hands
-  float bodyHeight = 0.95f; // the hips' rest height
+  Ref<Transform> body;  // hips pivot: bobs, leans and falls
+  Ref<Transform> head;
+  Ref<Transform> legLeft, legRight, kneeLeft, kneeRight;
+  Ref<Transform> armLeft, armRight, elbowLeft, elbowRight;
+  Ref<Transform> weapon;     // held in both hands
+  float bodyHeight = 0.95f;  // the hips' rest height
+  float walkStride = 1.65f, runStride = 2.9f;  // ground covered in one cycle of each gait
+
+  // What the gait is made from; kept for tools and tests.
+  float speed = 0.0f;      // smoothed ground speed, units a second
+  float gaitPhase = 0.0f;  // cycles of the walk and run, 0..1
 
   void LateUpdate() override;
 
   // A pose: what the clips animate.
   struct Pose {
     float legSwing = 0;  // degrees, left leg forward when positive
-    float armSwing = 0;  // degrees
+    float kneeLeft = 0, kneeRight = 0;  // degrees bent
+    float armSwing = 0;  // degrees, arms without a gun
     float bob = 0;       // hips' rise
     float lean = 0;      // degrees forward
     float aim = 0;       // 0 weapon at rest, 1 at the shoulder
@@ -30,6 +40,19 @@ class NpcFigure : public Component {
   static Pose ClipPose(const std::string& clip, float time, float length);
   // The pose the clip player's states add up to.
   Pose CurrentPose() const;
+
+  // The turns of a shoulder (in its parent's space) and of its elbow (in the upper arm's) that
+  // put the hand at `hand`, the elbow bent toward `pole`; an arm hangs along -y at rest. A hand
+  // out of reach is reached for with the arm straight.
+  struct ArmTurn {
+    Quat shoulder, elbow;
+  };
+  static ArmTurn Reach(const Vec3& shoulder, const Vec3& hand, const Vec3& pole, float upper, float fore);
+
+ private:
+  void step(float dt);
+  Vec3 lastPosition_{0};
+  bool placed_ = false;
 };
 
 }  // namespace sh

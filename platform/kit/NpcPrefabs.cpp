@@ -11,14 +11,11 @@
 #include "platform/kit/NpcAttack.h"
 #include "platform/kit/NpcFigure.h"
 #include "platform/kit/NpcRegistry.h"
+#include "platform/kit/PersonBody.h"
 #include "platform/kit/WaypointGroup.h"
 
 namespace sh {
 namespace {
-const Color kSkin{0.55f, 0.38f, 0.26f, 1};
-const Color kTrousers{0.22f, 0.2f, 0.17f, 1};
-const Color kGun{0.12f, 0.12f, 0.12f, 1};
-
 GameObject& part(const std::string& name, Transform& parent, const Vec3& at) {
   GameObject& g = GameObject::Create(name, &parent);
   g.setLayer(parent.gameObject().layer());
@@ -26,25 +23,18 @@ GameObject& part(const std::string& name, Transform& parent, const Vec3& at) {
   return g;
 }
 
-MeshRenderer& mesh(GameObject& g, MeshKind kind, const Vec3& size, const Color& color) {
+// A joint of the figure drawn with its part of the faction's look, shared by every NPC of the
+// look and built on first draw.
+Transform& joint(const std::string& name, Transform& parent, const Vec3& at, int faction, PersonPart drawn) {
+  GameObject& g = part(name, parent, at);
   MeshRenderer& r = g.AddComponent<MeshRenderer>();
-  r.mesh = kind;
-  r.size = size;
-  r.material.color = color;
-  return r;
-}
-
-// A limb hanging from its pivot.
-Transform& limb(const std::string& name, Transform& parent, const Vec3& pivot, float width, float length, const Color& color) {
-  GameObject& joint = part(name, parent, pivot);
-  GameObject& shape = part(name + "Mesh", joint.transform(), Vec3(0, -length * 0.5f, 0));
-  mesh(shape, MeshKind::Capsule, Vec3(width, length, width), color);
-  return joint.transform();
+  r.mesh = MeshKind::Custom;
+  r.customMesh = LazyMesh(std::function<MeshPtr()>([faction, drawn] { return PersonMesh(faction, drawn); }));
+  return g.transform();
 }
 
 GameObject& buildNpc(const NpcSetup& setup) {
   Engine::get().beginConstruction();
-  Color shirt = FactionColor(setup.faction);
   GameObject& root = GameObject::Create(setup.name);
   root.setLayer(layer::NPC);
   root.setTag("enem");
@@ -64,7 +54,7 @@ GameObject& buildNpc(const NpcSetup& setup) {
   attack.damage = setup.damage;
   attack.inaccuracy = setup.inaccuracy;
 
-  // The figure: hips with the torso, head, arms and weapon above and the legs below.
+  // The figure: hips with the torso, head, arms and gun above and the legs below.
   GameObject& model = part("Model", root.transform(), Vec3(0));
   Animation& clips = model.AddComponent<Animation>();
   clips.playAutomatically = false;
@@ -74,17 +64,25 @@ GameObject& buildNpc(const NpcSetup& setup) {
   clips.AddClip("shoot", 0.45f, WrapMode::Once);
   clips.AddClip("death", 0.9f, WrapMode::ClampForever);
   NpcFigure& figure = model.AddComponent<NpcFigure>();
+  figure.bodyHeight = person::kHipHeight;
+  const int look = setup.faction;
   Transform& hips = part("Hips", model.transform(), Vec3(0, figure.bodyHeight, 0)).transform();
   figure.body = &hips;
-  mesh(part("Torso", hips, Vec3(0, 0.32f, 0)), MeshKind::Box, Vec3(0.44f, 0.62f, 0.26f), shirt);
-  mesh(part("Head", hips, Vec3(0, 0.8f, 0)), MeshKind::Sphere, Vec3(0.27f), kSkin);
-  mesh(part("Cap", hips, Vec3(0, 0.92f, 0.02f)), MeshKind::Cylinder, Vec3(0.29f, 0.09f, 0.29f), Color{shirt.r * 0.7f, shirt.g * 0.7f, shirt.b * 0.7f, 1});
-  figure.armLeft = &limb("ArmLeft", hips, Vec3(-0.29f, 0.56f, 0), 0.13f, 0.62f, shirt);
-  figure.armRight = &limb("ArmRight", hips, Vec3(0.29f, 0.56f, 0), 0.13f, 0.62f, shirt);
-  figure.legLeft = &limb("LegLeft", hips, Vec3(-0.12f, 0.02f, 0), 0.17f, 0.95f, kTrousers);
-  figure.legRight = &limb("LegRight", hips, Vec3(0.12f, 0.02f, 0), 0.17f, 0.95f, kTrousers);
-  GameObject& rifle = part("Rifle", hips, Vec3(0.05f, 0.22f, 0.32f));
-  mesh(rifle, MeshKind::Box, Vec3(0.07f, 0.1f, 0.8f), kGun);
+  joint("Torso", hips, Vec3(0), look, PersonPart::Torso);
+  figure.head = &joint("Head", hips, person::kNeck, look, PersonPart::Head);
+  for (float side : {-1.0f, 1.0f}) {
+    std::string name = side < 0 ? "Left" : "Right";
+    Vec3 mirror(side, 1, 1);
+    Transform& arm = joint("Arm" + name, hips, person::kShoulder * mirror, look, PersonPart::UpperArm);
+    Transform& elbow = joint("Elbow" + name, arm, Vec3(0, -person::kUpperArm, 0), look, PersonPart::Forearm);
+    Transform& leg = joint("Leg" + name, hips, person::kHip * mirror, look, PersonPart::Thigh);
+    Transform& knee = joint("Knee" + name, leg, Vec3(0, -person::kThigh, 0), look, PersonPart::Shin);
+    (side < 0 ? figure.armLeft : figure.armRight) = &arm;
+    (side < 0 ? figure.elbowLeft : figure.elbowRight) = &elbow;
+    (side < 0 ? figure.legLeft : figure.legRight) = &leg;
+    (side < 0 ? figure.kneeLeft : figure.kneeRight) = &knee;
+  }
+  GameObject& rifle = joint("Rifle", hips, Vec3(0.05f, 0.22f, 0.32f), look, PersonPart::Gun).gameObject();
   figure.weapon = &rifle.transform();
   GameObject& muzzle = part("Muzzle", rifle.transform(), Vec3(0, 0.02f, 0.42f));
   AudioSource& shot = muzzle.AddComponent<AudioSource>();
@@ -93,7 +91,11 @@ GameObject& buildNpc(const NpcSetup& setup) {
   shot.clip = ProceduralSound::Make("shot");
   attack.muzzle = &muzzle.transform();
   GameObject& flash = part("MuzzleFlash", muzzle.transform(), Vec3(0, 0, 0.08f));
-  mesh(flash, MeshKind::Sphere, Vec3(0.16f), Color{1.0f, 0.85f, 0.35f, 1}).shadowCastingMode = ShadowCastingMode::Off;
+  MeshRenderer& glow = flash.AddComponent<MeshRenderer>();
+  glow.mesh = MeshKind::Sphere;
+  glow.size = Vec3(0.16f);
+  glow.material.color = {1.0f, 0.85f, 0.35f, 1};
+  glow.shadowCastingMode = ShadowCastingMode::Off;
   flash.SetActive(false);
   attack.muzzleFlash = &flash;
   attack.fireFx = &shot;
@@ -133,14 +135,7 @@ GameObject& buildNpc(const NpcSetup& setup) {
 }
 }  // namespace
 
-Color FactionColor(int faction) {
-  switch (faction) {
-    case 1: return Color{0.25f, 0.55f, 0.2f, 1};
-    case 2: return Color{0.75f, 0.12f, 0.1f, 1};
-    case 3: return Color{0.15f, 0.3f, 0.8f, 1};
-    default: return Color{0.5f, 0.5f, 0.5f, 1};
-  }
-}
+Color FactionColor(int faction) { return PersonLookFor(faction).shirt; }
 
 Prefab NpcPrefab(const NpcSetup& setup) {
   return Prefab(setup.name, [setup]() -> GameObject& { return buildNpc(setup); });

@@ -1,6 +1,6 @@
 #pragma once
-// NPC templates as scene builders place them: a person figure in its faction's colours with a
-// rifle in its hands, a navigation agent, the kit's attack and damage components and the agent
+// NPC templates as scene builders place them: a person figure in its faction's clothing with
+// its gun in its hands, a navigation agent, the kit's attack and damage components and the agent
 // itself; and the "NPC Manager" object with the registry.
 #include <string>
 

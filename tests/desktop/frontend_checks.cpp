@@ -36,6 +36,7 @@
 #include "platform/engine/animation/Animation.h"
 #include "platform/engine/navigation/NavMesh.h"
 #include "platform/kit/NpcPrefabs.h"
+#include "platform/kit/PersonBody.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/PlayerWeapons.h"
 #include "platform/kit/Weapon.h"
@@ -149,6 +150,22 @@ class FrontendTest : public ::testing::Test {
     t.fontSize = 30;
     t.alignment = TextAnchor::MiddleCenter;
     return b;
+  }
+
+  // Of 25 samples `step` pixels apart round an NPC's upper chest, how many its faction's colour
+  // leads (green, red or blue).
+  int shirtPixels(const Camera& eye, const AI& npc, float step) const {
+    Vec3 chest = eye.WorldToViewportPoint(npc.transform().position() + Vec3(0, 1.38f, 0));
+    int shirt = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+      for (int dy = -2; dy <= 2; ++dy) {
+        Pixel p = at(chest.x + dx * step / width_, 1.0f - chest.y + dy * step / height_);
+        int lead = npc.factionNum == 1   ? p.g - std::max(p.r, p.b)
+                   : npc.factionNum == 2 ? p.r - std::max(p.g, p.b)
+                                         : p.b - std::max(p.r, p.g);
+        shirt += lead > 25;
+      }
+    return shirt;
   }
 
   desktop::DesktopGame game_;
@@ -303,6 +320,31 @@ TEST_F(FrontendTest, AHitShowsABloodPuffOnTheAnimal) {
   EXPECT_GT(blood, 3);
 }
 
+// A zebra side on takes a hit it lives through: its body jolts, drawn in the next frames, and is
+// back as it stood a second later.
+TEST_F(FrontendTest, AHitTheAnimalLivesThroughJoltsItsBodyForAMoment) {
+  open(640, 360);
+  plainGround(400);
+  Camera& eye = camera("Eye", {0, 1.4f, -7}, true);
+  eye.backgroundColor = {0.55f, 0.7f, 0.9f, 1};
+  Animal& zebra = *BuildAnimal(AnimalKind::Zebra, {0, 0, 0}, 90.0f).GetComponent<Animal>();
+  zebra.setEnabled(false);  // it stands where it is hit, side on
+  frames(3);
+  std::vector<unsigned char> before = pixels_;
+  auto changed = [&] {
+    int n = 0;
+    for (size_t i = 0; i + 3 < pixels_.size(); i += 4)
+      n += std::abs(pixels_[i] - before[i]) + std::abs(pixels_[i + 1] - before[i + 1]) + std::abs(pixels_[i + 2] - before[i + 2]) > 60;
+    return n;
+  };
+  zebra.ApplyDamage(5, &eye.transform());
+  frames(4);
+  int jolted = changed();
+  EXPECT_GT(jolted, 400) << "the body jolts";
+  frames(60);
+  EXPECT_LT(changed(), jolted / 5) << "and settles";
+}
+
 // Every kind of animal stands side on in a row, seen from 10 m and from 60 m: each is drawn
 // where it stands, in its own colours rather than one shade for all.
 class AnimalLineupTest : public FrontendTest, public ::testing::WithParamInterface<float> {};
@@ -329,6 +371,45 @@ TEST_P(AnimalLineupTest, EveryKindIsDrawnInItsOwnColours) {
   EXPECT_GE(shades.size(), 5u) << "the kinds are told apart by colour";
 }
 INSTANTIATE_TEST_SUITE_P(Ranges, AnimalLineupTest, ::testing::Values(10.0f, 60.0f),
+                         [](const auto& test) { return "at" + std::to_string(static_cast<int>(test.param)) + "m"; });
+
+// A ranger, a poacher and a bandit stand three-quarters on, seen from 4, 10 and 40 m through
+// the view's usual field: each is drawn where it stands in its faction's clothing.
+class NpcLineupTest : public FrontendTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(NpcLineupTest, EachFactionIsDrawnInItsOwnClothing) {
+  const float range = GetParam();
+  open(1280, 720);
+  GameObject& ground = GameObject::Create("Ground");
+  ground.transform().setPosition({0, -0.5f, 0});
+  ground.AddComponent<BoxCollider>().size = {200, 1, 200};
+  plainGround(400);
+  Camera& eye = camera("Main Camera", {0, 1.6f, -range}, true);
+  eye.backgroundColor = {0.55f, 0.7f, 0.9f, 1};
+  BuildNpcManager();
+  NavMesh::Bake();
+  const float spacing = range < 5 ? 1.0f : range < 20 ? 1.5f : 3.0f;
+  std::vector<AI*> npcs;
+  for (int faction = 1; faction <= 3; ++faction)
+    npcs.push_back(BuildNpc({.name = "Faction" + std::to_string(faction), .faction = faction, .standWatch = true},
+                            {(faction - 2) * spacing, 0, 0}, 150)
+                       .GetComponent<AI>());
+  frames(2);
+  for (AI* npc : npcs) {
+    npc->StopAllCoroutines();
+    npc->AnimationComponent->Play("idle");
+  }
+  frames(4);
+  for (AI* npc : npcs) {
+    SCOPED_TRACE(npc->gameObject().name());
+    const float pixels = std::max(1.0f, 20.0f / range);  // between samples, about a tenth of the chest
+    EXPECT_GE(shirtPixels(eye, *npc, pixels), 8) << "in the faction's shirt";
+    Vec3 boots = eye.WorldToViewportPoint(npc->transform().position() + Vec3(0, 0.05f, 0));
+    Pixel p = at(boots.x, 1.0f - boots.y);
+    EXPECT_LT(p.r + p.g + p.b, 3 * 110) << "standing in dark boots";
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Ranges, NpcLineupTest, ::testing::Values(4.0f, 10.0f, 40.0f),
                          [](const auto& test) { return "at" + std::to_string(static_cast<int>(test.param)) + "m"; });
 
 // The kit's player on solid ground with the game's view on its camera, set up as in a level.
@@ -808,16 +889,16 @@ TEST_F(FrontendTest, NpcFiguresStandInTheirFactionColoursAndMoveWithTheirClips) 
     npcs[i]->AnimationComponent->Play(figures[i].clip);
   }
   frames(12);
-  Transform* shooterArm = npcs[1]->objectWithAnims->Find("Hips/ArmRight");
+  Transform* shooterGun = npcs[1]->objectWithAnims->Find("Hips/Rifle");
+  Transform* shooterHand = npcs[1]->objectWithAnims->Find("Hips/ArmRight/ElbowRight");
   Transform* walkerLeg = npcs[0]->objectWithAnims->Find("Hips/LegLeft");
-  ASSERT_TRUE(shooterArm && walkerLeg);
-  EXPECT_LT(angle(shooterArm->rotation() * vec::down, npcs[1]->transform().forward()), 30.0f) << "the shooter's arm holds the rifle up";
+  ASSERT_TRUE(shooterGun && shooterHand && walkerLeg);
+  EXPECT_LT(angle(shooterGun->forward(), npcs[1]->transform().forward()), 10.0f) << "the shooter aims the rifle ahead";
+  EXPECT_GT(shooterGun->position().y, 1.35f) << "at the shoulder";
+  Vec3 palm = shooterHand->position() + shooterHand->rotation() * Vec3(0, -person::kForearm, 0);
+  EXPECT_LT(distance(palm, shooterGun->TransformPoint(person::kGripHand)), 0.03f) << "the hand on the grip";
   EXPECT_GT(angle(walkerLeg->localRotation(), kIdentity), 2.0f) << "the walker's legs swing";
-  // The chest of each figure, in the shirt colour of its faction.
-  Pixel green = at(0.5f - 0.157f, 0.49f), red = at(0.5f, 0.49f), blue = at(0.5f + 0.157f, 0.49f);
-  EXPECT_TRUE(green.g > green.r && green.g > green.b) << green.r << " " << green.g << " " << green.b;
-  EXPECT_TRUE(red.r > red.g + 40 && red.r > red.b + 40) << red.r << " " << red.g << " " << red.b;
-  EXPECT_TRUE(blue.b > blue.r + 40 && blue.b > blue.g) << blue.r << " " << blue.g << " " << blue.b;
+  for (AI* npc : npcs) EXPECT_GE(shirtPixels(view, *npc, 3.0f), 8) << npc->gameObject().name() << " in its faction's shirt";
 }
 
 // The debug view over a level with NPCs: the poachers' perception aids (yellow, red and green

@@ -87,3 +87,37 @@ TEST_F(AnimalBodyTest, AHeadShotIsWorthTwiceABodyShot) {
     EXPECT_NEAR(a.startHitPoints - a.hitPoints, 10 * c.factor, 1e-3f);
   }
 }
+
+// A hit the animal lives through jolts its body away from the shot for a moment, the light kinds
+// harder than the heavy ones, on top of its flight; the killing hit does not.
+TEST_F(AnimalBodyTest, AHitItLivesThroughJoltsTheBodyAwayAndItSettles) {
+  GameObject& g = BuildAnimal(AnimalKind::Impala, {0, 0, 0});
+  Animal& animal = *g.GetComponent<Animal>();
+  AnimalFigure& f = *g.GetComponent<AnimalFigure>();
+  animal.runSpeed = animal.walkSpeed = 0.0f;
+  seconds(0.2f);
+  auto middle = [&f] { return f.body->TransformPoint(Vec3(0, f.torsoCentre, 0)); };
+  Vec3 rest = middle();
+  GameObject& hunter = GameObject::Create("Hunter");
+  hunter.transform().setPosition({-6, 1, 0});  // on the impala's left
+  animal.ApplyDamage(5, &hunter.transform());
+  EXPECT_EQ(animal.state, AnimalState::Flee) << "it still runs";
+  seconds(0.07f);
+  EXPECT_GT(middle().x - rest.x, 0.08f) << "pushed away from the shot";
+  EXPECT_GT(angle(f.body->localRotation(), kIdentity), 4.0f);
+  seconds(1.0f);
+  EXPECT_LT(distance(middle(), rest), 0.02f) << "and back on its feet";
+
+  struct Kind { AnimalKind kind; float jolt = 0; };
+  Kind kinds[] = {{AnimalKind::Impala}, {AnimalKind::Zebra}, {AnimalKind::Buffalo}, {AnimalKind::Hippo}};
+  for (Kind& k : kinds) {
+    AnimalFigure& kf = *BuildAnimal(k.kind, {0, 0, 20}).GetComponent<AnimalFigure>();
+    k.jolt = glm::length(kf.PoseFor(0, 0, -1, -1, 0.07f, Vec2(1, 0)).jolt) / kf.shoulder;
+  }
+  for (size_t i = 1; i < std::size(kinds); ++i)
+    EXPECT_LT(kinds[i].jolt, kinds[i - 1].jolt) << KindName(kinds[i].kind) << " shrugs off more than " << KindName(kinds[i - 1].kind);
+
+  Animal& deer = *BuildAnimal(AnimalKind::Deer, {10, 0, 0}).GetComponent<Animal>();
+  deer.ApplyDamage(deer.hitPoints + 1, &hunter.transform());
+  EXPECT_LT(deer.lastHitTime, 0.0f) << "no flinch from the killing hit";
+}

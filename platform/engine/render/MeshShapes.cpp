@@ -1,0 +1,119 @@
+#include "platform/engine/render/MeshShapes.h"
+
+#include <cmath>
+
+namespace sh::shapes {
+namespace {
+constexpr float kPi = 3.14159265f;
+
+// Every part is convex, so its triangles face away from a point inside it.
+void faceOutward(Mesh& m, size_t firstIndex, const Vec3& inside) {
+  for (size_t t = firstIndex; t + 2 < m.indices.size(); t += 3) {
+    const Vec3 &a = m.positions[m.indices[t]], &b = m.positions[m.indices[t + 1]], &c = m.positions[m.indices[t + 2]];
+    if (glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - inside) < 0) std::swap(m.indices[t + 1], m.indices[t + 2]);
+  }
+}
+
+void paint(Mesh& m, size_t firstVertex, const Paint& p) {
+  for (size_t i = firstVertex; i < m.positions.size(); ++i) m.colors[i] = p(m.positions[i]);
+}
+
+const Mesh& unitSphere() {
+  static const Mesh sphere = [] {
+    Mesh s;
+    const int rings = 14, segments = 20;
+    for (int r = 0; r <= rings; ++r) {
+      float lat = kPi * static_cast<float>(r) / rings;
+      for (int g = 0; g <= segments; ++g) {
+        float lon = 2 * kPi * static_cast<float>(g) / segments;
+        Vec3 p(std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon));
+        s.add(p, p);
+      }
+    }
+    for (int r = 0; r < rings; ++r)
+      for (int g = 0; g < segments; ++g) {
+        auto a = static_cast<std::uint32_t>(r * (segments + 1) + g), b = a + segments + 1;
+        s.triangle(a, b, a + 1);
+        s.triangle(a + 1, b, b + 1);
+      }
+    faceOutward(s, 0, Vec3(0));
+    return s;
+  }();
+  return sphere;
+}
+}  // namespace
+
+Color mix(const Color& a, const Color& b, float t) {
+  t = clamp01(t);
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+}
+Color shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+Paint flat(const Color& c) {
+  return [c](const Vec3&) { return c; };
+}
+
+void ellipsoid(Mesh& m, const Vec3& at, const Vec3& radii, const Quat& turn, const Paint& p) {
+  size_t v = m.positions.size(), i = m.indices.size();
+  m.append(unitSphere(), glm::translate(Mat4(1.0f), at) * glm::mat4_cast(turn) * glm::scale(Mat4(1.0f), radii));
+  faceOutward(m, i, at);
+  paint(m, v, p);
+}
+void ellipsoid(Mesh& m, const Vec3& at, const Vec3& radii, const Paint& p) { ellipsoid(m, at, radii, Quat(1, 0, 0, 0), p); }
+
+void tube(Mesh& m, const Vec3& a, const Vec3& b, float ra, float rb, const Paint& p, int sides, int lengthwise) {
+  Vec3 d = normalizedOrZero(b - a);
+  if (d == Vec3(0)) return;
+  Vec3 u = glm::normalize(glm::cross(d, std::fabs(d.y) < 0.9f ? vec::up : Vec3(1, 0, 0)));
+  Vec3 w = glm::cross(d, u);
+  size_t v = m.positions.size(), i = m.indices.size();
+  auto base = static_cast<std::uint32_t>(v);
+  for (int k = 0; k <= lengthwise; ++k) {
+    float t = static_cast<float>(k) / lengthwise;
+    for (int s = 0; s < sides; ++s) {
+      float turn = 2 * kPi * static_cast<float>(s) / sides;
+      Vec3 n = u * std::cos(turn) + w * std::sin(turn);
+      m.add(glm::mix(a, b, t) + n * glm::mix(ra, rb, t), n);
+    }
+  }
+  auto ring = [&](int k, int s) { return base + static_cast<std::uint32_t>(k * sides + (s % sides)); };
+  std::uint32_t capA = m.add(a, -d), capB = m.add(b, d);
+  for (int s = 0; s < sides; ++s) {
+    for (int k = 0; k < lengthwise; ++k) {
+      m.triangle(ring(k, s), ring(k, s + 1), ring(k + 1, s));
+      m.triangle(ring(k, s + 1), ring(k + 1, s + 1), ring(k + 1, s));
+    }
+    m.triangle(capA, ring(0, s), ring(0, s + 1));
+    m.triangle(capB, ring(lengthwise, s), ring(lengthwise, s + 1));
+  }
+  faceOutward(m, i, (a + b) * 0.5f);
+  paint(m, v, p);
+}
+
+void horn(Mesh& m, const std::vector<Vec3>& points, float root, const Paint& p) {
+  for (size_t k = 0; k + 1 < points.size(); ++k) {
+    float t0 = static_cast<float>(k) / (points.size() - 1), t1 = static_cast<float>(k + 1) / (points.size() - 1);
+    tube(m, points[k], points[k + 1], root * (1 - 0.75f * t0), root * (1 - 0.75f * t1), p, 6);
+  }
+}
+
+void box(Mesh& m, const Vec3& at, const Vec3& size, const Quat& turn, const Paint& p) {
+  size_t v = m.positions.size(), i = m.indices.size();
+  Vec3 half = size * 0.5f;
+  for (int axis = 0; axis < 3; ++axis)
+    for (float side : {-1.0f, 1.0f}) {
+      Vec3 n(0), u(0), w(0);
+      n[axis] = side;
+      u[(axis + 1) % 3] = 1;
+      w[(axis + 2) % 3] = 1;
+      auto corner = static_cast<std::uint32_t>(m.positions.size());
+      for (Vec2 c : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)})
+        m.add(at + turn * ((n + u * c.x + w * c.y) * half), turn * n);
+      m.triangle(corner, corner + 1, corner + 2);
+      m.triangle(corner, corner + 2, corner + 3);
+    }
+  faceOutward(m, i, at);
+  paint(m, v, p);
+}
+void box(Mesh& m, const Vec3& at, const Vec3& size, const Paint& p) { box(m, at, size, Quat(1, 0, 0, 0), p); }
+
+}  // namespace sh::shapes

@@ -1,0 +1,31 @@
+#pragma once
+// Small convex parts for meshes made in code (animal and person bodies, their gear): ellipsoids,
+// tapered tubes, bent horns and boxes, appended to a mesh facing outward and coloured per vertex
+// by a paint, a function of the vertex's position.
+#include <functional>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/render/Color.h"
+#include "platform/engine/render/Mesh.h"
+
+namespace sh::shapes {
+
+using Paint = std::function<Color(const Vec3& at)>;
+
+Color mix(const Color& a, const Color& b, float t);  // t clamped to [0, 1]
+Color shade(const Color& c, float f);
+Paint flat(const Color& c);
+
+// An ellipsoid with its radii along its own axes, turned by `turn` and centred at `at`.
+void ellipsoid(Mesh& m, const Vec3& at, const Vec3& radii, const Quat& turn, const Paint& p);
+void ellipsoid(Mesh& m, const Vec3& at, const Vec3& radii, const Paint& p);
+// A tapered tube from a to b in `lengthwise` bands, closed at both ends.
+void tube(Mesh& m, const Vec3& a, const Vec3& b, float ra, float rb, const Paint& p, int sides = 8, int lengthwise = 1);
+// A bent horn or beam through its points, thinning from `root` to a quarter of it at the tip.
+void horn(Mesh& m, const std::vector<Vec3>& points, float root, const Paint& p);
+// A box of full extents `size`, turned by `turn` and centred at `at`, with flat faces.
+void box(Mesh& m, const Vec3& at, const Vec3& size, const Quat& turn, const Paint& p);
+void box(Mesh& m, const Vec3& at, const Vec3& size, const Paint& p);
+
+}  // namespace sh::shapes

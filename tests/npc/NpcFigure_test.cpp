@@ -1,0 +1,99 @@
+#include "npc/NpcFixture.h"
+#include "platform/engine/animation/Animation.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/kit/NpcFigure.h"
+#include "platform/kit/PersonBody.h"
+
+using namespace sh;
+
+class NpcFigureTest : public NpcTest {
+ protected:
+  static NpcFigure& figure(AI& ai) { return *ai.objectWithAnims->GetComponent<NpcFigure>(); }
+  static const LazyMesh& drawn(AI& ai, const char* part) {
+    return ai.objectWithAnims->Find(part)->GetComponent<MeshRenderer>()->customMesh;
+  }
+  // Where a hand's palm is, from its elbow joint.
+  static Vec3 palm(Transform& elbow) { return elbow.position() + elbow.rotation() * Vec3(0, -person::kForearm, 0); }
+};
+
+// Every part of each faction's look is a whole mesh, built on first draw (never headless) and
+// shared by every NPC of the faction; the factions are dressed apart, an unknown one in grey.
+TEST_F(NpcFigureTest, EachFactionWearsItsOwnSharedLook) {
+  const char* parts[] = {"Hips/Torso", "Hips/Head", "Hips/ArmLeft", "Hips/ArmLeft/ElbowLeft", "Hips/LegRight",
+                         "Hips/LegRight/KneeRight", "Hips/Rifle"};
+  AI& a = hostile({-4, 0, 6});
+  AI& b = hostile({4, 0, 6});
+  AI& ranger = npc({.name = "Ranger", .faction = 1, .standWatch = true}, {0, 0, 10});
+  frames(5);
+  for (const char* part : parts) {
+    SCOPED_TRACE(part);
+    EXPECT_FALSE(drawn(a, part).built()) << "nothing is built headless";
+    MeshPtr mesh = drawn(a, part).get();
+    ASSERT_TRUE(mesh && !mesh->empty());
+    EXPECT_EQ(mesh->colors.size(), mesh->positions.size());
+    for (std::uint32_t i : mesh->indices) ASSERT_LT(i, mesh->positions.size());
+    EXPECT_EQ(mesh, drawn(b, part).get()) << "one mesh for the faction";
+    EXPECT_NE(mesh, drawn(ranger, part).get()) << "another for another faction";
+  }
+  EXPECT_EQ(PersonLookFor(1).headgear, Headgear::BushHat);
+  EXPECT_EQ(PersonLookFor(2).headgear, Headgear::Cap);
+  EXPECT_EQ(PersonLookFor(3).headgear, Headgear::Helmet);
+  EXPECT_NE(PersonLookFor(1).gun, PersonLookFor(3).gun);
+  EXPECT_EQ(PersonLookFor(7).name, "generic");
+  EXPECT_EQ(FactionColor(7), PersonLookFor(0).shirt);
+}
+
+// In every clip's pose both hands hold the gun, one on its grip and one under its fore-end, and
+// the feet stay on the ground while the NPC stands.
+TEST_F(NpcFigureTest, TheHandsHoldTheGunInEveryClip) {
+  AI& ai = hostile({0, 0, 8});
+  quiet(ai);
+  Transform& model = *ai.objectWithAnims;
+  Transform &gun = *model.Find("Hips/Rifle"), &right = *model.Find("Hips/ArmRight/ElbowRight"),
+            &left = *model.Find("Hips/ArmLeft/ElbowLeft");
+  for (const char* clip : {"idle", "walk", "run", "shoot"}) {
+    SCOPED_TRACE(clip);
+    ai.AnimationComponent->Play(clip);
+    for (int i = 0; i < 20; ++i) {
+      frames(1);
+      EXPECT_LT(distance(palm(right), gun.TransformPoint(person::kGripHand)), 0.02f);
+      EXPECT_LT(distance(palm(left), gun.TransformPoint(person::kForeHand)), 0.02f);
+    }
+  }
+  ai.AnimationComponent->Play("idle");
+  frames(2);
+  for (const char* knee : {"Hips/LegLeft/KneeLeft", "Hips/LegRight/KneeRight"}) {
+    Transform& k = *model.Find(knee);
+    float sole = (k.position() + k.rotation() * Vec3(0, -(person::kHipHeight - person::kThigh), 0)).y;
+    EXPECT_NEAR(sole, ai.transform().position().y, 0.03f) << knee;
+  }
+}
+
+// The walk steps with the ground the NPC covers: one cycle over a stride, however fast the clip
+// runs, so the feet do not slide; on the spot it steps at the clip's own pace.
+TEST_F(NpcFigureTest, TheGaitKeepsStepWithTheGround) {
+  AI& ai = hostile({0, 0, 8});
+  quiet(ai);
+  ai.GetComponent<NavMeshAgent>()->setEnabled(false);
+  NpcFigure& f = figure(ai);
+  ai.AnimationComponent->Play("walk");
+  frames(2);
+  float before = f.gaitPhase;
+  frames(33);  // 0.55 s of the 1.1 s clip on the spot
+  EXPECT_NEAR(std::fmod(f.gaitPhase - before + 1.0f, 1.0f), 0.5f, 0.05f) << "the clip's pace on the spot";
+
+  const float pace = 1.2f;  // a slow walk, below the clip's speed
+  for (int i = 0; i < 60; ++i) {  // up to speed
+    ai.transform().setPosition(ai.transform().position() + Vec3(0, 0, pace / 60.0f));
+    frames(1);
+  }
+  EXPECT_NEAR(f.speed, pace, 0.05f);
+  float cycles = 0, last = f.gaitPhase;
+  for (int i = 0; i < 60; ++i) {
+    ai.transform().setPosition(ai.transform().position() + Vec3(0, 0, pace / 60.0f));
+    frames(1);
+    cycles += std::fmod(f.gaitPhase - last + 1.0f, 1.0f);
+    last = f.gaitPhase;
+  }
+  EXPECT_NEAR(cycles, pace / f.walkStride, 0.03f) << "a cycle a stride";
+}
