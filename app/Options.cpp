@@ -4,6 +4,7 @@
 
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/render/RenderSettings.h"
 
 namespace sh {
 
@@ -13,6 +14,12 @@ bool wholeNumber(const std::string& s, long long& v) {
   char* end = nullptr;
   v = std::strtoll(s.c_str(), &end, 10);
   return *end == '\0';
+}
+
+std::string qualityNames() {
+  std::string names;
+  for (const std::string& n : QualitySettings::names()) names += (names.empty() ? "" : ", ") + n;
+  return names;
 }
 }  // namespace
 
@@ -71,6 +78,15 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
       }
       out.width = static_cast<int>(w);
       out.height = static_cast<int>(h);
+    } else if (a == "--quality") {
+      std::string name;
+      if (!value(name)) return false;
+      int index = QualitySettings::LevelNamed(name);
+      if (index < 0) {
+        error = "--quality takes one of " + qualityNames() + " (not '" + name + "')";
+        return false;
+      }
+      out.quality = QualitySettings::levels()[static_cast<size_t>(index)].name;
     } else if (a == "--help" || a == "-h") {
       out.help = true;
     } else {
@@ -93,6 +109,7 @@ std::string usageText() {
   return "usage: hunt [--data-dir DIR] [--seed S] [--window-size WxH]\n"
          "       hunt --console [SCRIPT] [--data-dir DIR] [--seed S]\n"
          "       hunt --autoplay [--headless] [--levels N] [--seed S] [--data-dir DIR]\n"
+         "       hunt [--autoplay] [--quality LEVEL] [--window-size WxH]\n"
          "       hunt [--autoplay] --screenshot FILE --frames N\n"
          "The game opens a window where there is a display; without one it plays the first\n"
          "levels headless and prints their results.\n";
@@ -126,6 +143,9 @@ std::string helpText(const Options& opt) {
          "  --frame-log FILE    write every frame's wall time in milliseconds, game time, scene\n"
          "                      and load time to FILE, one line a frame (for ./run bench)\n"
          "  --window-size WxH   window size in pixels (default 1280x720)\n"
+         "  --quality LEVEL     graphics quality to start at: " + qualityNames() +
+         " (default: the lowest\n"
+         "                      on a software renderer, otherwise the highest)\n"
          "  --help, -h          this text\n"
          "\n"
          "data folder: " +

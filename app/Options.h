@@ -20,6 +20,7 @@ struct Options {
   int frames = 0;
   std::string frameLog;  // write each frame's time here (benchmarks)
   int width = 1280, height = 720;  // window size
+  std::string quality;   // graphics quality level to start at; empty: the display's own choice
   bool help = false;
 };
 

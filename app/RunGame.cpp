@@ -73,6 +73,7 @@ int runGame(const Options& opt) {
     run.frames = opt.frames;
     run.width = opt.width;
     run.height = opt.height;
+    run.quality = opt.quality;
     std::unique_ptr<Autoplay> bot;
     if (autoplay) {
       freshStoreForBot(opt);

@@ -5,6 +5,10 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <cctype>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -27,6 +31,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/render/RenderSettings.h"
 #include "platform/engine/render/Screen.h"
 #include "player/CameraControl.h"
 
@@ -88,6 +93,16 @@ struct SaveProblemNotice {
     ImGui::End();
   }
 };
+
+// A software renderer allocates and frees large blocks every frame; the allocator would hand
+// them back to the system at once and fault fresh pages in again the next frame (a fifth of the
+// drawing thread's time). Freed memory is kept for reuse instead.
+void keepFreedMemory() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
+}
 
 }  // namespace
 
@@ -272,9 +287,27 @@ bool DesktopGame::mouseCaptured() const { return s_->captured; }
 void DesktopGame::setHelpShown(bool shown) { s_->help = shown; }
 void DesktopGame::setDebugView(bool shown) { s_->debug = shown; }
 int DesktopGame::drawnRenderers() const { return s_->renderer.drawnCount(); }
+const std::string& DesktopGame::rendererName() const { return s_->renderer.glRenderer(); }
+
+bool isSoftwareRenderer(const std::string& glRenderer) {
+  std::string name = glRenderer;
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* word : {"llvmpipe", "softpipe", "swrast", "swiftshader", "software"})
+    if (name.find(word) != std::string::npos) return true;
+  return false;
+}
+
+int startingQualityLevel(const std::string& glRenderer, const std::string& requested) {
+  if (!requested.empty()) {
+    int named = QualitySettings::LevelNamed(requested);
+    if (named >= 0) return named;
+  }
+  return isSoftwareRenderer(glRenderer) ? 0 : QualitySettings::GetQualityLevel();
+}
 
 int RunDesktopGame(const RunSettings& settings, bool& noWindow) {
   noWindow = false;
+  keepFreedMemory();
   DesktopGame game;
   std::string reason;
   if (!game.open(settings, reason)) {
@@ -284,6 +317,13 @@ int RunDesktopGame(const RunSettings& settings, bool& noWindow) {
   }
   // The audio services are made with the engine: start it afresh with the OpenAL backend.
   Engine::reset();
+  int quality = startingQualityLevel(game.rendererName(), settings.quality);
+  if (quality != QualitySettings::GetQualityLevel()) {
+    QualitySettings::SetQualityLevel(quality, true);
+    if (settings.quality.empty())
+      Log::Write("graphics quality " + QualitySettings::current().name + " to start with: " + game.rendererName() +
+                 " draws in software");
+  }
   if (SceneManager::sceneCount() > 0) SceneManager::LoadScene(0);
   FrameLog log;
   if (!settings.frameLog.empty() && !log.open(settings.frameLog, reason)) {

@@ -17,7 +17,14 @@ struct RunSettings {
   // the devices' input; the mouse is never captured. The loop ends when it returns false.
   std::function<bool()> driver;
   std::string frameLog;    // write every frame's time here (see FrameLog)
+  std::string quality;     // the quality level to start at; empty: chosen for the display
 };
+
+// Whether an OpenGL renderer's name is one that draws in software on the processor.
+bool isSoftwareRenderer(const std::string& glRenderer);
+// The quality level a run starts at: the one asked for by name, else the lowest on a software
+// renderer (the others cost it more than a frame's time), else the engine's own start.
+int startingQualityLevel(const std::string& glRenderer, const std::string& requested);
 
 // Returns the exit status; sets `noWindow` (and returns 0) when no window could be opened, so the
 // caller can fall back to the headless game.
@@ -47,6 +54,8 @@ class DesktopGame {
   void setHelpShown(bool shown);
   void setDebugView(bool shown);
   int drawnRenderers() const;
+  // The OpenGL renderer's name, as the driver gives it.
+  const std::string& rendererName() const;
 
  private:
   struct State;

@@ -585,6 +585,7 @@ bool SceneRenderer::init(std::string& reason) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
   glBindVertexArray(0);
+  if (const GLubyte* name = glGetString(GL_RENDERER)) glRenderer_ = reinterpret_cast<const char*>(name);
   GLint samples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &samples);
   maxSamples_ = samples;
@@ -747,7 +748,7 @@ unsigned SceneRenderer::texture(const std::string& name) {
 }
 
 bool SceneRenderer::makeSceneTarget(int width, int height, int samples) {
-  if (width == sceneWidth_ && height == sceneHeight_ && samples == sceneSamples_ && (sceneFbo_ || samples == 0)) return true;
+  if (width == sceneWidth_ && height == sceneHeight_ && samples == sceneSamples_ && (sceneFbo_ || width <= 0)) return true;
   if (sceneFbo_) {
     glDeleteFramebuffers(1, &sceneFbo_);
     glDeleteRenderbuffers(1, &sceneColor_);
@@ -755,7 +756,7 @@ bool SceneRenderer::makeSceneTarget(int width, int height, int samples) {
     sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
   }
   sceneWidth_ = width, sceneHeight_ = height, sceneSamples_ = samples;
-  if (samples <= 0 || width <= 0 || height <= 0) return true;
+  if (width <= 0 || height <= 0) return true;
   glGenFramebuffers(1, &sceneFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
   glGenRenderbuffers(1, &sceneColor_);
@@ -768,7 +769,7 @@ bool SceneRenderer::makeSceneTarget(int width, int height, int samples) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
   bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!complete) makeSceneTarget(width, height, 0);
+  if (!complete) makeSceneTarget(0, 0, 0);
   return complete;
 }
 
@@ -876,17 +877,28 @@ void SceneRenderer::draw(int width, int height, bool gizmos) {
     applyQuality();
     collectGarbage();
   }
-  int samples = ready_ ? QualitySettings::current().antiAliasing : 0;
-  if (samples > 0 && !makeSceneTarget(width, height, samples)) {
-    if (reported_.insert("target").second)
-      Log::Write("multisampling is not available at " + std::to_string(samples) + " samples: drawing without");
-  } else if (samples <= 0) {
+  // The view is drawn offscreen when it is multisampled or drawn smaller than the window, then
+  // resolved or stretched into it.
+  const QualityLevel& q = QualitySettings::current();
+  int samples = ready_ ? q.antiAliasing : 0;
+  float scale = ready_ && samples <= 0 && std::isfinite(q.renderScale) ? std::clamp(q.renderScale, 0.25f, 1.0f) : 1.0f;
+  int viewWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  int viewHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  bool offscreen = samples > 0 || viewWidth != width || viewHeight != height;
+  if (offscreen && !makeSceneTarget(viewWidth, viewHeight, samples)) {
+    std::string what = samples > 0 ? "multisampling is not available at " + std::to_string(samples) + " samples"
+                                   : "a view of " + std::to_string(viewWidth) + " x " + std::to_string(viewHeight) +
+                                         " pixels cannot be drawn offscreen";
+    if (reported_.insert(what).second) Log::Write(what + ": drawing straight into the window");
+  } else if (!offscreen) {
     makeSceneTarget(0, 0, 0);
   }
+  if (!sceneFbo_) viewWidth = width, viewHeight = height;
+  viewScale_ = static_cast<float>(viewWidth) / static_cast<float>(std::max(width, 1));
   targetFbo_ = sceneFbo_;
   glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
   glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, width, height);
+  glViewport(0, 0, viewWidth, viewHeight);
   glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -894,7 +906,7 @@ void SceneRenderer::draw(int width, int height, bool gizmos) {
     Camera* main = Camera::main();
     for (Camera* c : Camera::allCameras()) {
       if (!c->isActiveAndEnabled()) continue;
-      drawCamera(*c, c == main, width, height);
+      drawCamera(*c, c == main, viewWidth, viewHeight);
       if (gizmos && c == main) drawGizmos(c->projectionMatrix() * c->worldToCameraMatrix());
     }
   }
@@ -902,7 +914,8 @@ void SceneRenderer::draw(int width, int height, bool gizmos) {
   if (targetFbo_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, viewWidth, viewHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      viewWidth == width && viewHeight == height ? GL_NEAREST : GL_LINEAR);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
@@ -940,6 +953,7 @@ Mat4 SceneRenderer::fitShadow(const Mat4& projection, const Mat4& view, float ne
 
 void SceneRenderer::drawCamera(const Camera& camera, bool isMain, int width, int height) {
   ScreenRect r = camera.pixelRect();
+  r.x *= viewScale_, r.y *= viewScale_, r.width *= viewScale_, r.height *= viewScale_;
   int x = static_cast<int>(std::lround(r.x)), y = static_cast<int>(std::lround(r.y));
   int w = std::min(static_cast<int>(std::lround(r.width)), width - x);
   int h = std::min(static_cast<int>(std::lround(r.height)), height - y);

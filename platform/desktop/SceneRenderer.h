@@ -49,6 +49,7 @@ class SceneRenderer {
   // Renderers drawn in the last draw (all cameras together), and the draw calls that took.
   int drawnCount() const { return drawn_; }
   int drawCalls() const { return calls_; }
+  const std::string& glRenderer() const { return glRenderer_; }
 
  private:
   struct GpuMesh {
@@ -131,7 +132,8 @@ class SceneRenderer {
   std::unordered_map<const InstancedRenderer*, InstanceSet> instanceSets_;
   std::map<std::string, unsigned> textures_;
 
-  // Where the cameras draw: the window, or a multisampled target resolved into it.
+  // Where the cameras draw: the window, or a target (multisampled, or smaller) resolved or
+  // stretched into it.
   unsigned targetFbo_ = 0;
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   int sceneWidth_ = 0, sceneHeight_ = 0, sceneSamples_ = 0;
@@ -139,10 +141,12 @@ class SceneRenderer {
   int shadowSize_ = 0;
   int appliedLevel_ = -1;
   int maxSamples_ = 0;
+  float viewScale_ = 1.0f;  // the drawn view's size over the window's
   std::set<std::string> reported_;  // quality fallbacks already logged
 
   int drawn_ = 0, calls_ = 0;
   bool ready_ = false;
+  std::string glRenderer_;
 };
 
 }  // namespace sh::desktop

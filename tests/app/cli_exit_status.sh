@@ -26,6 +26,7 @@ expect() {
 
 expect 2 "--screenshot needs the window" --headless --screenshot "$out/never.png" --frames 3
 [ ! -e "$out/never.png" ]
+expect 2 "--quality takes one of Low, Medium, High (not 'Ultra')" --quality Ultra
 expect 2 "cannot open console script" --console "$out/missing.hunt" --data-dir "$out/d1"
 
 printf 'frames 1\nbogus\n' >"$out/bad.hunt"

@@ -198,6 +198,54 @@ TEST_F(FrontendTest, EachCameraDrawsItsLayersInItsViewportAndTheMainViewSkipsRad
   EXPECT_EQ(game_.drawnRenderers(), 2);
 }
 
+// A level that draws the view at half the window's size stretches it over the whole window:
+// each camera's picture stays in its own viewport.
+TEST_F(FrontendTest, AViewDrawnSmallerIsStretchedOverTheWindowWithEachCameraInItsPlace) {
+  open();
+  QualitySettings::SetLevels({{"Half", false, 0, 0, 0, 1.0f, 500.0f, 0.5f}}, 0);
+  camera("Main Camera", {0, 0, -10}, true);
+  Camera& radar = camera("Radar Camera", {0, 0, -10}, false);
+  radar.depth = 1;
+  radar.rect = {0.75f, 0.75f, 0.25f, 0.25f};
+  radar.cullingMask = 1u << layer::Radar;
+  box("target", {0, 0, 0}, Color::red());
+  box("radar blip", {0, 0, -4}, Color::yellow(), layer::Radar);
+  frames(2);
+  EXPECT_GT(at(0.5f, 0.5f).r, 120);
+  EXPECT_LT(at(0.5f, 0.5f).g, 60);
+  EXPECT_GT(at(0.98f, 0.5f).b, 200) << "the main view does not reach the window's right edge";
+  EXPECT_GT(at(0.5f, 0.98f).b, 200) << "the main view does not reach the window's bottom";
+  Pixel blip = at(0.875f, 0.125f);
+  EXPECT_GT(blip.r, 120);
+  EXPECT_GT(blip.g, 120);
+  EXPECT_LT(blip.b, 60);
+  EXPECT_LT(at(0.7f, 0.125f).g, 60) << "the radar's picture spread past its corner";
+}
+
+// A run starts at the level asked for by name; without one, a renderer that draws in software
+// starts at the lowest level and any other at the engine's own start.
+TEST(StartingQuality, FollowsTheNameAskedForElseTheKindOfRenderer) {
+  QualitySettings::Reset();
+  const int engineStart = QualitySettings::GetQualityLevel();
+  struct Case {
+    const char* renderer;
+    const char* asked;
+    int level;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", "", 0},
+      {"softpipe", "", 0},
+      {"SwiftShader Device (Subzero)", "", 0},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "", engineStart},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", "", engineStart},
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", "high", 2},
+      {"AMD Radeon RX 6600", "Medium", 1},
+      {"AMD Radeon RX 6600", "Ultra", engineStart},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(desktop::startingQualityLevel(c.renderer, c.asked), c.level) << c.renderer << " asked " << c.asked;
+}
+
 TEST_F(FrontendTest, FogBlendsFarSurfacesIntoTheFogColour) {
   open();
   camera("Main Camera", {0, 0, -10}, true);

@@ -1,6 +1,7 @@
 #include "platform/engine/render/RenderSettings.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Log.h"
@@ -25,7 +26,7 @@ namespace {
 std::vector<QualityLevel> defaultLevels() {
   // Low holds a steady frame rate on a software renderer: no shadows, a thin sprinkle of grass and
   // a short view; High draws everything.
-  return {{"Low", false, 0, 0, 0, 0.15f, 200.0f},
+  return {{"Low", false, 0, 0, 0, 0.15f, 200.0f, 0.7f},
           {"Medium", true, 60, 0, 1024, 0.5f, 400.0f},
           {"High", true, 110, 4, 2048, 1.0f, 900.0f}};
 }
@@ -55,6 +56,17 @@ std::vector<std::string> QualitySettings::names() {
 }
 
 int QualitySettings::GetQualityLevel() { return quality().current; }
+
+int QualitySettings::LevelNamed(const std::string& name) {
+  auto lower = [](std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+  };
+  const std::vector<QualityLevel>& all = quality().levels;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (lower(all[i].name) == lower(name)) return static_cast<int>(i);
+  return -1;
+}
 const QualityLevel& QualitySettings::current() { return quality().levels[quality().current]; }
 bool QualitySettings::expensiveChangesApplied() { return quality().expensive; }
 

@@ -54,6 +54,9 @@ struct QualityLevel {
   int shadowResolution = 2048;
   float grassDensity = 1.0f;  // 0..1
   float viewDistance = 1000.0f;
+  // The share of the window's width and height the 3-D view is drawn at before it is stretched
+  // over the window (the HUD is drawn at the full size); a multisampled level draws at full size.
+  float renderScale = 1.0f;
 };
 
 class QualitySettings {
@@ -62,6 +65,8 @@ class QualitySettings {
   static const std::vector<QualityLevel>& levels();
   static std::vector<std::string> names();
   static int GetQualityLevel();
+  // The index of the level of that name, in any case; -1 when there is none.
+  static int LevelNamed(const std::string& name);
   static const QualityLevel& current();
   // Switches level; with applyExpensiveChanges the front end rebuilds what is costly (shadow maps,
   // multisampling) at once. An index outside the list is ignored with one log line.
