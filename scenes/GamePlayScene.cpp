@@ -32,6 +32,7 @@
 #include "platform/engine/ui/Controls.h"
 #include "platform/kit/NpcPrefabs.h"
 #include "platform/kit/PlayerCharacter.h"
+#include "platform/kit/PlayerMovement.h"
 #include "platform/kit/Prefabs.h"
 #include "platform/markers/ScreenMarkerManager.h"
 #include "scenes/GamePlayHud.h"
@@ -609,6 +610,8 @@ void buildCameraControl(GameObject& player, GameObject& camera) {
   view.playerObj = &player;
   if (PlayerCharacter* pc = player.GetComponent<PlayerCharacter>()) view.weaponObj = pc->weaponObj;  // also read before its start
   view.offset = Vec2(-0.6f, 0.6f);
+  // The return to first person rises towards the standing hunter's eyes, where it ends.
+  if (const PlayerMovement* move = player.GetComponent<PlayerMovement>()) view.fpZoomHeadHeight = move->restingEyeOffset(move->standingHeight);
   view.clipMask = (1u << layer::Default) | (1u << layer::Ground);
 }
 

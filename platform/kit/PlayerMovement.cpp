@@ -16,7 +16,7 @@ namespace sh {
 
 void PlayerMovement::Awake() {
   capsuleHeight = standingHeight;
-  eyeOffset = eyeGoal();
+  eyeOffset = restingEyeOffset(capsuleHeight);
   airTop_ = transform().position().y;
 }
 
@@ -68,18 +68,19 @@ void PlayerMovement::updatePosture(const InputMapping* in, float dt) {
 
 // The feet are half the capsule below the pivot, and the capsule is never shorter than it is
 // wide: lying, its centre stays a radius above the ground.
-float PlayerMovement::eyeGoal() const {
+float PlayerMovement::restingEyeOffset(float bodyHeight) const {
   const CharacterController* capsule = GetComponent<CharacterController>();
-  float body = capsule ? std::max(capsuleHeight, 2.0f * capsule->radius) : capsuleHeight;
-  return capsuleHeight * eyeLevel - body * 0.5f;
+  float pivotOverFeet = 0.5f * (capsule ? std::max(bodyHeight, 2.0f * capsule->radius) : bodyHeight);
+  return bodyHeight * eyeLevel - pivotOverFeet;
 }
 
 // Eased over the pivot rather than over the feet: the pivot drops as the capsule shrinks, and the
 // two moves together never lift the view on the way down.
 void PlayerMovement::updateEye(float dt) {
-  eyeOffset = smoothDamp(eyeOffset, eyeGoal(), eyeVelocity_, eyeSettleTime, dt);
-  if (!std::isfinite(eyeOffset)) {
-    eyeOffset = std::isfinite(eyeGoal()) ? eyeGoal() : 0.0f;
+  float goal = restingEyeOffset(capsuleHeight);
+  eyeOffset = smoothDamp(eyeOffset, goal, eyeVelocity_, eyeSettleTime, dt);
+  if (!std::isfinite(eyeOffset)) {  // a bad tuning value from the console must not lose the view
+    eyeOffset = std::isfinite(goal) ? goal : 0.0f;
     eyeVelocity_ = 0.0f;
   }
 }

@@ -64,12 +64,14 @@ class PlayerMovement : public Component {
   // Moves the player at once, telling the camera so that it does not glide there.
   void Teleport(const Vec3& position);
   float currentSpeed() const;
+  // The eyes' height over the pivot at rest for a body that tall (`eyeOffset` eases towards it
+  // for the capsule's current height).
+  float restingEyeOffset(float bodyHeight) const;
 
  private:
   void updatePosture(const InputMapping* in, float dt);
   void updateLean(const InputMapping* in, float dt);
   void updateEye(float dt);
-  float eyeGoal() const;
   void moveBody(const Vec3& delta);
   // The character capsule of the collision world carries the body when present; without it the
   // body glides on its plane (tools and tests), stays grounded and cannot jump.
