@@ -36,7 +36,7 @@ layout(location = 11) in vec4 iColor;
 layout(location = 12) in vec4 iUv;
 uniform mat4 uViewProj;
 uniform mat4 uShadowViewProj;
-uniform int uSurface;  // 0 lit, 1 water, 2 foliage
+uniform int uSurface;  // 0 lit, 1 water, 2 foliage, 3 glow
 uniform float uTime;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -86,6 +86,10 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform float uFogStart;
 uniform float uFogEnd;
+uniform int uPointCount;  // point lights (a muzzle flash): where, their colour times intensity, reach
+uniform vec3 uPointPos[4];
+uniform vec3 uPointColor[4];
+uniform float uPointRange[4];
 out vec4 fragColor;
 
 float sunlit() {
@@ -114,6 +118,10 @@ void main() {
   if (uSurface == 2 && !gl_FrontFacing) n = -n;
   vec4 base = vColor;
   if (uTextured != 0) base *= texture(uTex, vUv);
+  if (uSurface == 3) {  // a light of its own: neither lit nor fogged
+    fragColor = vec4(pow(max(base.rgb, vec3(0.0)), vec3(1.0 / 2.2)), base.a);
+    return;
+  }
   float shade = sunlit();
   vec3 ambient = mix(uAmbientGround, uAmbientSky, 0.5 + 0.5 * n.y);
   vec3 rgb;
@@ -133,6 +141,12 @@ void main() {
     float sun = max(dot(n, uSunDir), 0.0);
     if (uSurface == 2) sun = sun * 0.7 + 0.3 * max(uSunDir.y, 0.0);  // light through the blades
     vec3 light = ambient + uSunColor * sun * mix(1.0 - uShadowStrength, 1.0, shade);
+    for (int i = 0; i < uPointCount; ++i) {
+      vec3 d = uPointPos[i] - vWorld;
+      float away = length(d);
+      float fall = clamp(1.0 - away / uPointRange[i], 0.0, 1.0);
+      light += uPointColor[i] * fall * fall * max(dot(n, d / max(away, 0.001)), 0.0);
+    }
     rgb = base.rgb * light;
   }
   if (uFogMode >= 0) {
@@ -1003,9 +1017,13 @@ void SceneRenderer::drawCamera(const Camera& camera, bool isMain, int width, int
   std::map<BatchKey, std::vector<Instance>> batches;
   std::map<const GpuMesh*, std::vector<Instance>> casters;
   std::vector<Transparent> transparent;
+  // The view's own weapon, drawn last over the world (only by the main camera).
+  std::map<BatchKey, std::vector<Instance>> viewBatches;
+  std::vector<Transparent> viewTransparent;
   std::vector<std::pair<const InstanceSet*, const InstancedRenderer*>> sets;
   for (Renderer* renderer : camera.visibleRenderers()) {
     if (!renderer->isActiveAndEnabled() || !((mask >> renderer->gameObject().layer()) & 1u)) continue;
+    if (renderer->viewModel && !isMain) continue;
     if (auto* ir = dynamic_cast<InstancedRenderer*>(renderer)) {
       InstanceSet* set = instanceSet(*ir);
       if (!set || !ir->drawsSurface()) continue;
@@ -1025,10 +1043,11 @@ void SceneRenderer::drawCamera(const Camera& camera, bool isMain, int width, int
       casters[key.mesh].push_back(in);
     if (!mr->drawsSurface() || !frustum.holdsSphere(centre, radius)) continue;
     ++drawn_;
-    if (mr->material.color.a < 0.999f || mr->material.surface == Surface::Water)
-      transparent.push_back({key, in, glm::length(centre - eye)});
+    bool seeThrough = mr->material.color.a < 0.999f || mr->material.surface == Surface::Water || mr->material.surface == Surface::Glow;
+    if (seeThrough)
+      (mr->viewModel ? viewTransparent : transparent).push_back({key, in, glm::length(centre - eye)});
     else
-      batches[key].push_back(in);
+      (mr->viewModel ? viewBatches : batches)[key].push_back(in);
   }
 
   if (shadows) {
@@ -1050,16 +1069,29 @@ void SceneRenderer::drawCamera(const Camera& camera, bool isMain, int width, int
     drawSky(viewProjection, eye, towardsSun, sun);
     glUseProgram(program_);
   }
-  // See-through surfaces last, farthest first, without writing depth.
-  std::sort(transparent.begin(), transparent.end(), [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  for (const Transparent& t : transparent) drawBatch(t.key, {t.instance});
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+  drawTransparent(transparent);
+  if (!viewBatches.empty() || !viewTransparent.empty()) {
+    glClear(GL_DEPTH_BUFFER_BIT);  // the world no longer hides the view's weapon
+    for (const auto& [key, list] : viewBatches) drawBatch(key, list);
+    drawTransparent(viewTransparent);
+  }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+}
+
+// See-through surfaces after the opaque ones, farthest first, without writing depth; glows add
+// their light onto what is behind them.
+void SceneRenderer::drawTransparent(std::vector<Transparent>& list) {
+  std::sort(list.begin(), list.end(), [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  for (const Transparent& t : list) {
+    if (t.key.surface == Surface::Glow) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawBatch(t.key, {t.instance});
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
 }
 
 void SceneRenderer::drawShadowPass(const std::map<const GpuMesh*, std::vector<Instance>>& casters, const Mat4& lightViewProj) {
@@ -1122,6 +1154,21 @@ void SceneRenderer::setSceneUniforms(const Mat4& viewProjection, const Mat4& sha
   glUniform1f(uniform(p, "uFogDensity"), density);
   glUniform1f(uniform(p, "uFogStart"), RenderSettings::fogStartDistance);
   glUniform1f(uniform(p, "uFogEnd"), fogEnd);
+
+  // The point lights nearest the eye that can reach what is in view.
+  std::vector<Light*> points = Light::pointLights();
+  auto reachFromEye = [&eye](const Light* l) { return glm::length(l->transform().position() - eye) - l->range; };
+  std::sort(points.begin(), points.end(), [&](const Light* a, const Light* b) { return reachFromEye(a) < reachFromEye(b); });
+  int count = 0;
+  for (const Light* l : points) {
+    if (count == 4 || !(l->range > 0.0f) || reachFromEye(l) > farPlane) break;
+    std::string at = "[" + std::to_string(count) + "]";
+    setVec3(p, ("uPointPos" + at).c_str(), l->transform().position());
+    setVec3(p, ("uPointColor" + at).c_str(), linear(l->color) * std::max(l->intensity, 0.0f));
+    glUniform1f(uniform(p, ("uPointRange" + at).c_str()), l->range);
+    ++count;
+  }
+  glUniform1i(uniform(p, "uPointCount"), count);
 }
 
 void SceneRenderer::drawBatch(const BatchKey& key, const std::vector<Instance>& instances) {
@@ -1129,12 +1176,13 @@ void SceneRenderer::drawBatch(const BatchKey& key, const std::vector<Instance>& 
   glUniform1i(uniform(program_, "uSurface"), static_cast<int>(key.surface));
   glUniform1i(uniform(program_, "uTextured"), key.texture ? 1 : 0);
   if (key.texture) glBindTexture(GL_TEXTURE_2D, key.texture);
-  if (key.surface == Surface::Foliage) glDisable(GL_CULL_FACE);
+  bool twoSided = key.surface == Surface::Foliage || key.surface == Surface::Glow;
+  if (twoSided) glDisable(GL_CULL_FACE);
   glBindVertexArray(key.mesh->vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
   glDrawElementsInstanced(GL_TRIANGLES, key.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(instances.size()));
-  if (key.surface == Surface::Foliage) glEnable(GL_CULL_FACE);
+  if (twoSided) glEnable(GL_CULL_FACE);
   ++calls_;
 }
 

@@ -119,6 +119,7 @@ class SceneRenderer {
   void setSceneUniforms(const Mat4& viewProjection, const Mat4& shadowViewProj, const Vec3& eye, const Vec3& towardsSun,
                         const Light* sun, float shadowReach, float farPlane);
   void drawBatch(const BatchKey& key, const std::vector<Instance>& instances);
+  void drawTransparent(std::vector<Transparent>& list);
   void drawInstanceSet(const InstanceSet& set, const InstancedRenderer& owner, const Frustum& frustum, const Vec3& eye);
   void drawSky(const Mat4& viewProjection, const Vec3& eye, const Vec3& towardsSun, const Light* sun);
   void drawGizmos(const Mat4& viewProjection);

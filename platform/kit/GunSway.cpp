@@ -15,10 +15,16 @@ void GunSway::LateUpdate() {
   float turn = mouseLook ? mouseLook->horizontalDelta : 0.0f;
   sway_ += (std::clamp(-turn * swayAmount, -0.05f, 0.05f) - sway_) * std::min(1.0f, swaySmooth * dt);
   bool aiming = aimingRig && aimingRig->aiming;
-  Vec3 p = aiming ? aimPosition : restPosition;
+  aimBlend = moveTowards(aimBlend, aiming ? 1.0f : 0.0f, dt / std::max(aimTime, 0.01f));
+  Vec3 p = lerp(restPosition, aimPosition, aimShare());
   p.x += localSide + sway_ + (aimingRig ? aimingRig->sideOffset : 0.0f);
   p.y += localRaise + (aimingRig ? aimingRig->raiseOffset + aimingRig->jumpOffset : 0.0f);
   transform().setLocalPosition(p);
+}
+
+float GunSway::aimShare() const {
+  float t = clamp01(aimBlend);
+  return t * t * (3.0f - 2.0f * t);
 }
 
 SH_REFLECT(GunSway) {
@@ -27,6 +33,8 @@ SH_REFLECT(GunSway) {
   cls.field("swayAmount", &GunSway::swayAmount);
   cls.field("restPosition", &GunSway::restPosition);
   cls.field("aimPosition", &GunSway::aimPosition);
+  cls.field("aimTime", &GunSway::aimTime);
+  cls.field("aimBlend", &GunSway::aimBlend);
 }
 
 }  // namespace sh

@@ -66,6 +66,7 @@ SH_REFLECT(PlayerWeapons) {
   cls.field("currentWeapon", &PlayerWeapons::currentWeapon);
   cls.field("throwDuration", &PlayerWeapons::throwDuration);
   cls.field("offhandThrowEnd", &PlayerWeapons::offhandThrowEnd);
+  cls.field("viewWeaponHidden", &PlayerWeapons::viewWeaponHidden);
   cls.method("SelectWeapon", &PlayerWeapons::SelectWeapon);
   cls.method("NextWeapon", &PlayerWeapons::NextWeapon);
   cls.method("FireCurrent", &PlayerWeapons::FireCurrent);

@@ -15,6 +15,7 @@ class PlayerWeapons : public Component {
   int currentWeapon = 0;         // index among the active weapons
   float throwDuration = 0.8f;    // length of an off-hand throw
   float offhandThrowEnd = -1.0f; // game time the running off-hand throw ends
+  bool viewWeaponHidden = false; // the current weapon is not drawn in the view (behind a scope's picture)
 
   Ref<PlayerCharacter> player;
 

@@ -15,8 +15,10 @@
 #include "platform/kit/PlayerMovement.h"
 #include "platform/kit/PlayerWeapons.h"
 #include "platform/kit/ViewBob.h"
+#include "platform/kit/ViewWeapon.h"
 #include "platform/kit/VisibleBody.h"
 #include "platform/kit/Weapon.h"
+#include "platform/kit/WeaponModel.h"
 #include "platform/kit/WorldRecenter.h"
 
 namespace sh {
@@ -159,10 +161,8 @@ GameObject& BuildPlayer(const PlayerSetup& setup) {
     weapon.silent = w.silent;
     AudioSource& sound = g.AddComponent<AudioSource>();
     sound.playOnAwake = false;
-    sound.clip = ProceduralSound::Make("shot");
-    MeshRenderer& mesh = g.AddComponent<MeshRenderer>();
-    mesh.size = Vec3(0.06f, 0.1f, 0.5f);
-    mesh.material.color = Color{0.15f, 0.15f, 0.15f, 1};
+    sound.clip = ProceduralSound::Make(WeaponPlanFor(w.name).shotSound);
+    AddViewWeapon(g, w.name, weapons, sway);
   }
 
   move.visibleBody = &buildVisibleBody(player, move);

@@ -526,6 +526,86 @@ TEST_F(FrontendTest, InThirdPersonTheViewShowsTheHuntersBodyFromBehind) {
   EXPECT_GT(centre.r, 2 * centre.g) << "the body is drawn where it stands";
 }
 
+// Each of the kit's weapons in the hunter's hands: at the hip it sits in the lower right of the
+// view and nowhere else; aimed, it comes up to the middle of the view; a shot lights the flash at
+// its muzzle.
+class ViewWeaponTest : public FrontendTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // The pixels that change when the view's weapon is hidden, counted per quarter of the view
+  // (top left, top right, bottom left, bottom right) and in the middle tenth.
+  struct Coverage {
+    int quarter[4]{};
+    int middle = 0;
+  };
+  Coverage weaponPixels(PlayerWeapons& weapons) {
+    std::vector<unsigned char> shown = pixels_;
+    weapons.viewWeaponHidden = true;
+    frames(1);
+    weapons.viewWeaponHidden = false;
+    Coverage c;
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) {
+        size_t i = (static_cast<size_t>(y) * width_ + x) * 4;
+        int d = std::abs(shown[i] - pixels_[i]) + std::abs(shown[i + 1] - pixels_[i + 1]) + std::abs(shown[i + 2] - pixels_[i + 2]);
+        if (d < 40) continue;
+        ++c.quarter[(y >= height_ / 2 ? 2 : 0) + (x >= width_ / 2 ? 1 : 0)];
+        c.middle += std::abs(x - width_ / 2) < width_ / 20 && std::abs(y - height_ / 2) < height_ / 10;
+      }
+    frames(1);
+    return c;
+  }
+  // SH_FRONTEND_SHOTS=DIR keeps the last frame as DIR/WEAPON-MOMENT.png.
+  void keep(const std::string& weapon, const std::string& moment) {
+    std::string reason;
+    if (const char* dir = std::getenv("SH_FRONTEND_SHOTS")) game_.screenshot(std::string(dir) + "/" + weapon + "-" + moment + ".png", reason);
+  }
+  int flashPixels() const {
+    int n = 0;
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) {
+        Pixel p = at((x + 0.5f) / width_, (y + 0.5f) / height_);
+        n += p.r > 235 && p.g > 170 && p.b < p.g;
+      }
+    return n;
+  }
+};
+
+TEST_P(ViewWeaponTest, TheGunSitsLowRightAtTheHipComesUpToTheEyeAimedAndFlashesWhenFired) {
+  open(640, 360);
+  huntersView();
+  PlayerCharacter& pc = *PlayerCharacter::instance;
+  PlayerWeapons& weapons = *pc.weapons();
+  weapons.SelectWeapon(GetParam());
+  Weapon& gun = *weapons.CurrentWeapon();
+  SCOPED_TRACE(gun.weaponName);
+  frames(20);
+  keep(gun.weaponName, "hip");
+  Coverage hip = weaponPixels(weapons);
+  EXPECT_GT(hip.quarter[3], 1500) << "drawn in the lower right";
+  EXPECT_EQ(hip.quarter[0] + hip.quarter[1] + hip.quarter[2], 0) << "and nowhere else";
+  EXPECT_EQ(hip.middle, 0) << "clear of the crosshair";
+
+  Input::SetButton("aim", true);
+  frames(30);
+  keep(gun.weaponName, "aimed");
+  Coverage aimed = weaponPixels(weapons);
+  EXPECT_GT(aimed.middle, 0) << "the sights come to the middle of the view";
+  EXPECT_GT(aimed.quarter[2] + aimed.quarter[3], aimed.quarter[0] + aimed.quarter[1]) << "the weapon below the sight line";
+  Input::SetButton("aim", false);
+  frames(30);
+
+  EXPECT_EQ(flashPixels(), 0);
+  ASSERT_TRUE(weapons.FireCurrent());
+  frames(1);
+  keep(gun.weaponName, "shot");
+  EXPECT_GT(flashPixels(), 20) << "the muzzle flashes in the shot's frame";
+  frames(10);
+  EXPECT_EQ(flashPixels(), 0) << "and goes out";
+}
+INSTANTIATE_TEST_SUITE_P(Weapons, ViewWeaponTest, ::testing::Range(0, 5), [](const auto& test) {
+  return DefaultWeapons()[static_cast<size_t>(test.param)].name;
+});
+
 // The river bend from its bank: the shallows with their deep part, the jeep on its track and the
 // ranger it stops for, and the HUD's cash total.
 TEST_F(FrontendTest, TheRiverBendShowsItsWaterAndItsJeep) {

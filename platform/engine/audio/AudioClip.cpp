@@ -1,5 +1,6 @@
 #include "platform/engine/audio/AudioClip.h"
 
+#include "platform/engine/audio/ProceduralShot.h"
 #include "platform/engine/audio/ProceduralVoice.h"
 
 #include <algorithm>
@@ -69,6 +70,8 @@ const std::vector<std::string>& ProceduralSound::kinds() {
     std::vector<std::string> all{"click", "shot", "footstep", "voice", "splash", "pickup"};
     const std::vector<std::string>& spoken = VoiceLineKinds();
     all.insert(all.end(), spoken.begin(), spoken.end());
+    const std::vector<std::string>& shots = ShotKinds();
+    all.insert(all.end(), shots.begin(), shots.end());
     return all;
   }();
   return k;
@@ -109,6 +112,7 @@ AudioClipRef ProceduralSound::generate(const std::string& kind) {
       float f = t < 0.1f ? 880.0f : (t < 0.2f ? 1175.0f : 1568.0f);  // a rising three-note chime
       return 0.45f * std::sin(kTau * f * t) * decay(std::fmod(t, 0.1f), 12);
     });
+  if (AudioClipRef shot = MakeShot(kind)) return shot;
   return MakeVoiceLine(kind);
 }
 

@@ -20,8 +20,9 @@ enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
 
 // How a surface takes the light: lit and opaque (or see-through by the colour's alpha); water,
 // with a moving ripple pattern that mirrors the sky; foliage, lit from both sides and swaying
-// in the wind by its texture coordinate v (0 at the root, 1 at the tip).
-enum class Surface { Lit, Water, Foliage };
+// in the wind by its texture coordinate v (0 at the root, 1 at the tip); glow, a light of its own
+// (a muzzle flash): unlit, seen from both sides and added onto what is behind it.
+enum class Surface { Lit, Water, Foliage, Glow };
 
 struct Material {
   std::string name;
@@ -50,6 +51,9 @@ class Renderer : public Component {
   Material material;
   ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
   bool receiveShadows = true;
+  // The view's own weapon: the main camera draws it after the world, over it, so that it never
+  // sinks into a rock or a tree the hunter stands against.
+  bool viewModel = false;
   // Whether the renderer's surface is drawn (shadows-only renderers are not).
   bool drawsSurface() const { return shadowCastingMode != ShadowCastingMode::ShadowsOnly; }
   bool castsShadows() const { return shadowCastingMode != ShadowCastingMode::Off; }

@@ -1,0 +1,111 @@
+#include "platform/kit/ViewWeapon.h"
+
+#include <cmath>
+
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/render/Light.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/kit/GunSway.h"
+#include "platform/kit/PlayerWeapons.h"
+#include "platform/kit/Weapon.h"
+#include "platform/kit/WeaponModel.h"
+
+namespace sh {
+
+void ViewWeapon::Start() {
+  if (weapon) seenShots_ = weapon->shotsFired;
+}
+
+bool ViewWeapon::shown() const {
+  return weapon && weapons && weapons->CurrentWeapon() == weapon.get() && !weapons->viewWeaponHidden;
+}
+
+bool ViewWeapon::flashShown() const { return flash && flash->activeSelf(); }
+
+void ViewWeapon::LateUpdate() {
+  if (!weapon || !model) return;
+  const WeaponPlan& plan = WeaponPlanFor(weapon->weaponName);
+  bool visible = shown();
+  if (model->activeSelf() != visible) model->SetActive(visible);
+  bool shot = weapon->shotsFired != seenShots_;
+  seenShots_ = weapon->shotsFired;
+  float dt = Time::deltaTime();
+  if (shot) {
+    kick = std::min(kick + 1.0f, kMaxKick);
+    flashUntil = Time::time() + flashTime;
+  } else if (dt > 0.0f) {
+    kick *= std::exp(-std::max(plan.kickReturn, 0.1f) * dt);
+    if (kick < 1e-3f) kick = 0.0f;
+  }
+  if (flash) {
+    bool lit = visible && (shot || Time::time() < flashUntil);
+    if (shot) {  // each flash turned its own way and a little longer or shorter
+      float roll = static_cast<float>((weapon->shotsFired * 47) % 360);
+      float length = plan.flashSize * (0.8f + 0.1f * static_cast<float>(weapon->shotsFired % 5));
+      flash->transform().setLocalRotation(euler(0, 0, roll));
+      flash->transform().setLocalScale(Vec3(plan.flashSize, plan.flashSize, length));
+    }
+    if (flash->activeSelf() != lit) flash->SetActive(lit);
+  }
+  if (visible) place(sway ? sway->aimShare() : 0.0f);
+}
+
+// The sight line's origin ahead of the eye (the weapon root carries it to the hip or the eye),
+// pushed back by the kick, the muzzle tipped up about the grip.
+void ViewWeapon::place(float aim) {
+  const WeaponPlan& plan = WeaponPlanFor(weapon->weaponName);
+  float reach = lerp(plan.hipReach, plan.sightReach, aim) - plan.kickBack * kick;
+  // Aimed, the kick lifts the muzzle less: the sights stay nearer the eye.
+  float tip = plan.kickPitch * kick * (1.0f - 0.4f * aim);
+  model->transform().setLocalPosition(Vec3(0, 0, reach));
+  model->transform().setLocalRotation(euler(-tip, 0, 0));
+}
+
+ViewWeapon& AddViewWeapon(GameObject& g, const std::string& weaponName, PlayerWeapons& weapons, GunSway& sway) {
+  const WeaponPlan& plan = WeaponPlanFor(weaponName);
+  ViewWeapon& view = g.AddComponent<ViewWeapon>();
+  view.weapon = g.GetComponent<Weapon>();
+  view.weapons = &weapons;
+  view.sway = &sway;
+
+  GameObject& model = GameObject::Create("Model", &g.transform());
+  model.setLayer(g.layer());
+  model.transform().setLocalPosition(Vec3(0, 0, plan.hipReach));
+  MeshRenderer& body = model.AddComponent<MeshRenderer>();
+  body.mesh = MeshKind::Custom;
+  std::string name = weaponName;
+  body.customMesh = LazyMesh([name] { return WeaponMesh(name); });
+  body.viewModel = true;
+  body.shadowCastingMode = ShadowCastingMode::Off;  // the hunter's held weapon casts the shadow
+  view.model = &model;
+
+  GameObject& flash = GameObject::Create("MuzzleFlash", &model.transform());
+  flash.setLayer(g.layer());
+  flash.transform().setLocalPosition(plan.muzzle());
+  MeshRenderer& burst = flash.AddComponent<MeshRenderer>();
+  burst.mesh = MeshKind::Custom;
+  burst.customMesh = LazyMesh([] { return MuzzleFlashMesh(); });
+  burst.material.surface = Surface::Glow;
+  burst.material.color = {1.0f, 0.85f, 0.55f, 0.9f};
+  burst.viewModel = true;
+  burst.shadowCastingMode = ShadowCastingMode::Off;
+  Light& light = flash.AddComponent<Light>();
+  light.type = LightType::Point;
+  light.color = {1.0f, 0.75f, 0.4f, 1};
+  light.intensity = 2.5f;
+  light.range = 6.0f;
+  light.shadows = false;
+  flash.SetActive(false);
+  view.flash = &flash;
+  return view;
+}
+
+SH_REFLECT(ViewWeapon) {
+  cls.order(20);  // after the camera has placed the view and the weapon root
+  cls.field("kick", &ViewWeapon::kick);
+  cls.field("flashTime", &ViewWeapon::flashTime);
+  cls.field("flashUntil", &ViewWeapon::flashUntil);
+}
+
+}  // namespace sh

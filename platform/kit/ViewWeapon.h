@@ -1,0 +1,41 @@
+#pragma once
+// A weapon as the view holds it (on each of the player's weapons): its model, drawn while it is
+// the current weapon, held at the hip or brought up to the eye as the gun sway eases between
+// them; each shot kicks it back and the muzzle up, easing back to rest, and shows the muzzle
+// flash for a moment.
+#include "platform/engine/Engine.h"
+
+namespace sh {
+
+class GunSway;
+class PlayerWeapons;
+class Weapon;
+
+class ViewWeapon : public Component {
+ public:
+  static constexpr float kMaxKick = 1.6f;  // kicks stack this far under automatic fire
+  float kick = 0.0f;        // 0 at rest, 1 just after a shot
+  float flashTime = 0.04f;  // the muzzle flash shows this long (and for at least the shot's frame)
+  float flashUntil = -1.0f; // game time the flash goes out
+
+  Ref<Weapon> weapon;
+  Ref<PlayerWeapons> weapons;  // the current weapon is the one drawn
+  Ref<GunSway> sway;           // how far the weapon is brought up to the sights
+  Ref<GameObject> model;       // the drawn weapon
+  Ref<GameObject> flash;       // the muzzle flash, a child of the model at the muzzle
+
+  void Start() override;
+  void LateUpdate() override;
+  bool shown() const;
+  bool flashShown() const;
+
+ private:
+  void place(float aim);
+  int seenShots_ = 0;
+};
+
+// Builds the model, its muzzle flash and their placing on a weapon object, from the weapon's
+// plan (by its name). Nothing is meshed until the model is first drawn.
+ViewWeapon& AddViewWeapon(GameObject& weaponObject, const std::string& weaponName, PlayerWeapons& weapons, GunSway& sway);
+
+}  // namespace sh

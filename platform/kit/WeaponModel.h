@@ -1,0 +1,71 @@
+#pragma once
+// The look and feel of the kit's weapons, from a small plan per weapon: a receiver with its
+// barrel, a stock, a grip, a magazine, a pump or a scope, in wood and blued steel; how far from
+// the eye it is held at the hip and at the sights; how hard it kicks, how big its muzzle flash is
+// and which shot it sounds. Each weapon's mesh is built once, on first draw, and shared.
+//
+// A weapon's own frame: +z along the barrel, y up, the sight line along the z axis (the eye looks
+// along it when aiming down the sights), the bore `sightHeight` below it.
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/render/Color.h"
+#include "platform/engine/render/Mesh.h"
+
+namespace sh {
+
+enum class Magazine { None, Box, Curved, Tube };
+
+struct WeaponPlan {
+  std::string name;             // the weapon it was made for; "generic" for the fallback
+  float sightHeight = 0.03f;    // sight line over the bore
+  float receiverRear = -0.1f;   // z of the receiver's ends
+  float receiverFront = 0.12f;
+  float receiverWidth = 0.04f, receiverHeight = 0.05f;
+  bool roundReceiver = false;   // a bolt-action's tube rather than a box
+  float barrelLength = 0.5f, barrelRadius = 0.009f;
+  float muzzleBrake = 0.0f;     // length of a wider ring at the muzzle
+  float stockLength = 0.32f;    // 0: none
+  float stockDrop = 0.05f;      // how far the butt sits below the bore
+  bool pistolGrip = false;      // a grip of its own under the receiver (else the stock's wrist)
+  float gripAngle = 18.0f;      // degrees the grip leans back
+  float forendLength = 0.3f;    // wooden forend or handguard under the barrel; 0: none
+  Magazine magazine = Magazine::None;
+  float magazineLength = 0.0f;
+  bool pump = false;            // a sliding forend round the magazine tube
+  bool scope = false;           // sights through a scope on top instead of iron sights
+  bool bolt = false;            // a bolt handle on the right
+  bool slide = false;           // a pistol's slide over its frame
+  Color wood{0.43f, 0.25f, 0.12f, 1};
+  Color steel{0.15f, 0.16f, 0.19f, 1};
+  Color grip{0.2f, 0.13f, 0.08f, 1};
+
+  // Held: the sight line's origin this far ahead of the eye at the sights, and at the hip
+  // (where the weapon root puts it low and to the right).
+  float sightReach = 0.16f;
+  float hipReach = 0.22f;
+  // Kick of a shot: back along the barrel (metres) and the muzzle up (degrees), returning to rest
+  // at this rate (a second's worth of it is e^-rate).
+  float kickBack = 0.04f, kickPitch = 5.0f, kickReturn = 12.0f;
+  float flashSize = 0.25f;      // length of the muzzle flash
+  std::string shotSound = "shot";
+
+  Vec3 muzzle() const { return {0, -sightHeight, receiverFront + barrelLength + muzzleBrake}; }
+};
+
+// The plan of a weapon by its name ("Pistol", "Rifle", ...). An unknown name gets a generic
+// rifle and one log line the first time it is asked for.
+const WeaponPlan& WeaponPlanFor(const std::string& weapon);
+// The names that have a plan of their own.
+const std::vector<std::string>& WeaponModelNames();
+
+// The shared meshes, built on the first call: a weapon's, and the muzzle flash (a star of
+// petals along +z, one long, hot at its root and fading at the tips).
+MeshPtr WeaponMesh(const std::string& weapon);
+MeshPtr MuzzleFlashMesh();
+
+// A weapon's mesh made fresh, for tests and tools.
+Mesh BuildWeapon(const WeaponPlan& plan);
+
+}  // namespace sh

@@ -1,0 +1,179 @@
+#include <cmath>
+#include <set>
+
+#include "kit/KitFixture.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/audio/AudioClip.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/kit/GunSway.h"
+#include "platform/kit/PlayerCharacter.h"
+#include "platform/kit/PlayerWeapons.h"
+#include "platform/kit/Prefabs.h"
+#include "platform/kit/ViewWeapon.h"
+#include "platform/kit/Weapon.h"
+#include "platform/kit/WeaponModel.h"
+
+using namespace sh;
+
+class ViewWeaponTest : public KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    GameObject& ground = GameObject::Create("Ground");
+    ground.transform().setPosition(Vec3(0, -0.5f, 0));
+    ground.AddComponent<BoxCollider>().size = Vec3(400, 1, 400);
+    pc = BuildPlayer({}).GetComponent<PlayerCharacter>();
+    weapons = pc->weapons();
+    sway = weapons->GetComponent<GunSway>();
+    frames(2);
+  }
+  ViewWeapon& view(int index) const { return *weapons->activeWeapons()[static_cast<size_t>(index)]->GetComponent<ViewWeapon>(); }
+  ViewWeapon& current() const { return *weapons->CurrentWeapon()->GetComponent<ViewWeapon>(); }
+  PlayerCharacter* pc = nullptr;
+  PlayerWeapons* weapons = nullptr;
+  GunSway* sway = nullptr;
+};
+
+// Every weapon of the kit has a plan, a mesh and a shot of its own; meshes are made once and
+// shared, and a run without drawing makes none.
+TEST_F(ViewWeaponTest, EachWeaponHasItsOwnModelAndShotAndNothingIsMeshedWithoutDrawing) {
+  std::set<MeshPtr> meshes;
+  std::set<float> sizes;
+  std::set<const AudioClip*> clips;
+  for (Weapon* w : weapons->activeWeapons()) {
+    SCOPED_TRACE(w->weaponName);
+    const WeaponPlan& plan = WeaponPlanFor(w->weaponName);
+    EXPECT_EQ(plan.name, w->weaponName);
+    const ViewWeapon& v = *w->GetComponent<ViewWeapon>();
+    EXPECT_FALSE(v.model->GetComponent<MeshRenderer>()->customMesh.built()) << "no mesh before the first draw";
+    EXPECT_FALSE(v.flash->GetComponent<MeshRenderer>()->customMesh.built());
+    MeshPtr mesh = WeaponMesh(w->weaponName);
+    ASSERT_FALSE(mesh->empty());
+    EXPECT_EQ(mesh, WeaponMesh(w->weaponName)) << "built once";
+    EXPECT_EQ(mesh, v.model->GetComponent<MeshRenderer>()->customMesh.get()) << "the model draws the shared mesh";
+    for (std::uint32_t i : mesh->indices) ASSERT_LT(i, mesh->positions.size());
+    meshes.insert(mesh);
+    Vec3 centre;
+    float radius;
+    mesh->bounds(centre, radius);
+    sizes.insert(std::round(radius * 100.0f));
+    const AudioClip* clip = w->GetComponent<AudioSource>()->clip.get();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->name, plan.shotSound);
+    EXPECT_GT(clip->samples.size(), 0u);
+    clips.insert(clip);
+  }
+  EXPECT_EQ(meshes.size(), 5u);
+  EXPECT_GE(sizes.size(), 4u) << "from a pistol to a sniper rifle";
+  EXPECT_EQ(clips.size(), 5u) << "a shot sound per weapon";
+  Vec3 c;
+  float pistol, sniper;
+  WeaponMesh("Pistol")->bounds(c, pistol);
+  WeaponMesh("SniperRifle")->bounds(c, sniper);
+  EXPECT_GT(sniper, pistol * 3.0f);
+}
+
+TEST_F(ViewWeaponTest, AnUnknownWeaponGetsTheGenericModelAndOneLogLine) {
+  MemoryLog log;
+  const WeaponPlan& plan = WeaponPlanFor("Crossbow");
+  WeaponPlanFor("Crossbow");
+  EXPECT_EQ(plan.name, "generic");
+  EXPECT_NE(ProceduralSound::Make(plan.shotSound), nullptr);
+  EXPECT_FALSE(WeaponMesh("Crossbow")->empty());
+  EXPECT_EQ(log.count("Weapon \"Crossbow\" has no model of its own: drawn with the generic rifle"), 1);
+}
+
+// Only the current weapon is in the hands; switching brings the next one, and the view's weapon
+// can be hidden (behind a scope's picture) without changing which one it is.
+TEST_F(ViewWeaponTest, OnlyTheCurrentWeaponIsDrawnAndItCanBeHidden) {
+  auto drawn = [&] {
+    int n = 0;
+    for (Weapon* w : weapons->activeWeapons()) n += w->GetComponent<ViewWeapon>()->model->activeInHierarchy();
+    return n;
+  };
+  EXPECT_EQ(drawn(), 1);
+  EXPECT_TRUE(current().model->activeInHierarchy());
+  weapons->NextWeapon();
+  frames(1);
+  EXPECT_EQ(drawn(), 1);
+  EXPECT_TRUE(view(1).model->activeInHierarchy());
+  weapons->viewWeaponHidden = true;
+  frames(1);
+  EXPECT_EQ(drawn(), 0);
+  ASSERT_TRUE(weapons->FireCurrent());
+  frames(1);
+  EXPECT_FALSE(view(1).flashShown()) << "a hidden weapon shows no flash";
+  weapons->viewWeaponHidden = false;
+  frames(1);
+  EXPECT_EQ(drawn(), 1);
+}
+
+// A shot kicks the weapon back and its muzzle up, harder for the heavy guns, and the weapon
+// eases back to where it was; the flash shows in the shot's frame and goes out.
+TEST_F(ViewWeaponTest, AShotKicksTheWeaponWhichEasesBackToRest) {
+  std::map<std::string, float> kickBack;
+  for (int i = 0; i < 5; ++i) {
+    weapons->SelectWeapon(i);
+    frames(1);
+    ViewWeapon& v = current();
+    SCOPED_TRACE(v.weapon->weaponName);
+    const WeaponPlan& plan = WeaponPlanFor(v.weapon->weaponName);
+    Transform& model = v.model->transform();
+    Vec3 rest = model.localPosition();
+    EXPECT_FLOAT_EQ(rest.z, plan.hipReach);
+    ASSERT_TRUE(weapons->FireCurrent());
+    frames(1);
+    EXPECT_TRUE(v.flashShown());
+    EXPECT_LT(model.localPosition().z, rest.z) << "kicked back";
+    EXPECT_GT(glm::dot(model.forward(), pc->cameraObj->transform().up()), 0.01f) << "the muzzle kicked up";
+    kickBack[v.weapon->weaponName] = rest.z - model.localPosition().z;
+    float previous = kickBack[v.weapon->weaponName];
+    for (int f = 0; f < 5; ++f) {
+      frames(1);
+      float back = rest.z - model.localPosition().z;
+      EXPECT_LE(back, previous + 1e-6f) << "the return does not overshoot back";
+      previous = back;
+    }
+    EXPECT_FALSE(v.flashShown()) << "the flash is out after a few frames";
+    seconds(1.5f);
+    EXPECT_EQ(v.kick, 0.0f);
+    EXPECT_NEAR(distance(model.localPosition(), rest), 0.0f, 1e-5f) << "back at rest";
+    EXPECT_NEAR(glm::dot(model.forward(), pc->cameraObj->transform().forward()), 1.0f, 1e-5f);
+  }
+  EXPECT_GT(kickBack["Shotgun"], kickBack["AssaultRifle"] * 2.0f);
+  EXPECT_GT(kickBack["SniperRifle"], kickBack["Pistol"]);
+}
+
+// Aiming brings the weapon from the hip to the eye over a fifth of a second, eased, its sight
+// line along the view's own; letting go takes it back down.
+TEST_F(ViewWeaponTest, AimingBringsTheSightsToTheEyeAndBack) {
+  Transform& eye = pc->cameraObj->transform();
+  auto offAxis = [&] {
+    Vec3 d = current().model->transform().position() - eye.position();
+    return glm::length(d - eye.forward() * glm::dot(d, eye.forward()));
+  };
+  float hip = offAxis();
+  EXPECT_GT(hip, 0.1f) << "at the hip the weapon is off to the side and low";
+  Input::SetButton("aim", true);
+  frames(1);
+  EXPECT_TRUE(pc->zoomed);
+  frames(1);
+  EXPECT_GT(sway->aimShare(), 0.0f);
+  EXPECT_LT(sway->aimShare(), 0.1f) << "eased in, not snapped";
+  float last = offAxis();
+  for (int f = 0; f < 8; ++f) {
+    frames(1);
+    EXPECT_LT(offAxis(), last) << "coming up steadily";
+    last = offAxis();
+  }
+  seconds(0.2f);
+  EXPECT_FLOAT_EQ(sway->aimShare(), 1.0f);
+  EXPECT_LT(offAxis(), 0.002f) << "the sight line runs through the eye";
+  EXPECT_NEAR(glm::dot(current().model->transform().forward(), eye.forward()), 1.0f, 1e-4f);
+  Input::SetButton("aim", false);
+  seconds(0.3f);
+  EXPECT_FLOAT_EQ(sway->aimShare(), 0.0f);
+  EXPECT_NEAR(offAxis(), hip, 0.002f) << "back at the hip";
+}
