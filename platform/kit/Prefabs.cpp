@@ -54,7 +54,7 @@ GameObject& bodyPart(GameObject& parent, Vec3 parentFromFeet, float scale, const
 // hand; the shirt's torso is its main mesh.
 GameObject& buildVisibleBody(GameObject& player, const PlayerMovement& move) {
   const Color shirt{0.36f, 0.4f, 0.24f, 1}, trousers{0.45f, 0.4f, 0.28f, 1};
-  const Color skin{0.78f, 0.57f, 0.42f, 1}, hat{0.45f, 0.33f, 0.2f, 1}, gunMetal{0.15f, 0.15f, 0.15f, 1};
+  const Color skin{0.78f, 0.57f, 0.42f, 1}, hat{0.45f, 0.33f, 0.2f, 1};
   const float scale = move.standingHeight / 2.0f;
   const Vec3 centre(0, 1.0f, 0), torso(0, 1.25f, 0);
   const Vec3 legSize(0.2f, 0.9f, 0.2f), legLeft(-0.11f, 0.45f, 0), legRight(0.11f, 0.45f, 0);
@@ -85,7 +85,8 @@ GameObject& buildVisibleBody(GameObject& player, const PlayerMovement& move) {
   part("Head", MeshKind::Sphere, Vec3(0, 1.78f, 0), Vec3(0.28f), skin);
   part("HatBrim", MeshKind::Cylinder, Vec3(0, 1.9f, 0), Vec3(0.46f, 0.03f, 0.46f), hat);
   part("HatCrown", MeshKind::Cylinder, Vec3(0, 1.96f, 0), Vec3(0.28f, 0.12f, 0.28f), hat);
-  vb.weaponMesh = part("HeldWeapon", MeshKind::Box, Vec3(0.32f, 0.95f, 0.3f), Vec3(0.06f, 0.1f, 0.5f), gunMetal)
+  // The weapon model the view holds (the visible body picks it), at the right hand.
+  vb.weaponMesh = part("HeldWeapon", MeshKind::Custom, Vec3(0.3f, 1.02f, 0.18f), Vec3(1.0f), Color::white())
                       .GetComponent<MeshRenderer>();
   return body;
 }

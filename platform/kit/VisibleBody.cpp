@@ -6,6 +6,9 @@
 #include "platform/engine/Time.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/PlayerMovement.h"
+#include "platform/kit/PlayerWeapons.h"
+#include "platform/kit/Weapon.h"
+#include "platform/kit/WeaponModel.h"
 #include "platform/kit/ViewLink.h"
 
 namespace sh {
@@ -25,6 +28,19 @@ void VisibleBody::showViewWeapons(bool shown) {
   const PlayerCharacter* pc = player ? player->GetComponent<PlayerCharacter>() : nullptr;
   if (!pc || !pc->weaponObj) return;
   for (Renderer* r : pc->weaponObj->GetComponentsInChildren<Renderer>(true)) r->setEnabled(shown);
+}
+
+// The full body holds the model of the weapon in the view's hands.
+void VisibleBody::holdCurrentWeapon() {
+  auto* held = dynamic_cast<MeshRenderer*>(weaponMesh.get());
+  const PlayerCharacter* pc = player ? player->GetComponent<PlayerCharacter>() : nullptr;
+  const PlayerWeapons* weapons = pc ? pc->weapons() : nullptr;
+  const Weapon* current = weapons ? weapons->CurrentWeapon() : nullptr;
+  if (!held || !current || current->weaponName == heldWeapon_) return;
+  heldWeapon_ = current->weaponName;
+  std::string name = heldWeapon_;
+  held->mesh = MeshKind::Custom;
+  held->customMesh = LazyMesh([name] { return WeaponMesh(name); });
 }
 
 // The body trails the player exactly as the camera's view does (the camera's smoothing time of
@@ -67,6 +83,7 @@ void VisibleBody::LateUpdate() {
     weaponShadowMode = static_cast<int>(ShadowCastingMode::On);
   }
   showViewWeapons(!thirdPerson);
+  holdCurrentWeapon();
   if (player) follow(player->transform());
   if (fpBody && fpBody->activeSelf() != fpBodyEnabled) fpBody->SetActive(fpBodyEnabled);
   // The full body's parts (head, hat) go with the body, the weapon it holds with the weapon.

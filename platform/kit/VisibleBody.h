@@ -4,6 +4,8 @@
 // sets how the full-body shadow mesh and the weapon mesh are drawn when it changes view mode.
 // While the camera's view is in third person ("thirdPersonActive") the full body and the weapon
 // it holds are drawn and the view's own weapons are not.
+#include <string>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/render/Renderer.h"
 
@@ -19,7 +21,7 @@ class VisibleBody : public Component {
   Ref<GameObject> player;
   Ref<GameObject> fpBody;          // the first-person body mesh object
   Ref<Renderer> shadowBody;        // the full-body mesh, drawn in third person, its shadow in first
-  Ref<Renderer> weaponMesh;        // the weapon the full body holds
+  Ref<Renderer> weaponMesh;        // the weapon the full body holds: the model of the view's current one
 
   void LateUpdate() override;
 
@@ -27,6 +29,8 @@ class VisibleBody : public Component {
   void follow(const Transform& player);
   Quat posture(const Transform& player);
   void showViewWeapons(bool shown);
+  void holdCurrentWeapon();
+  std::string heldWeapon_;
   bool viewWeaponsShown_ = true;
   bool placed_ = false;
   Vec3 velocity_{0};

@@ -6,81 +6,19 @@
 #include <set>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/render/MeshShapes.h"
 
 namespace sh {
 namespace {
 constexpr float kPi = 3.14159265f;
 
-Color shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+using shapes::shade;
 
-// A triangle wound so that it faces along `out`.
-void facing(Mesh& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, const Vec3& out) {
-  const Vec3 &pa = m.positions[a], &pb = m.positions[b], &pc = m.positions[c];
-  if (glm::dot(glm::cross(pb - pa, pc - pa), out) < 0) std::swap(b, c);
-  m.triangle(a, b, c);
-}
-
-// A quad of four corners in order round it, facing along `n`, flat shaded.
-void quad(Mesh& m, const Vec3 (&p)[4], const Vec3& n, const Color& c) {
-  std::uint32_t i[4];
-  for (int k = 0; k < 4; ++k) i[k] = m.add(p[k], n, Vec2(0), c);
-  facing(m, i[0], i[1], i[2], n);
-  facing(m, i[0], i[2], i[3], n);
-}
-
-// A box of full extents `size` centred at `at`, turned by `turn`, its top face a little lighter
-// than its sides so that edges read in flat light.
-void box(Mesh& m, const Vec3& at, const Vec3& size, const Quat& turn, const Color& c) {
-  Vec3 h = size * 0.5f;
-  for (int axis = 0; axis < 3; ++axis)
-    for (float s : {-1.0f, 1.0f}) {
-      Vec3 n(0), u(0), v(0);
-      n[axis] = s;
-      u[(axis + 1) % 3] = 1;
-      v[(axis + 2) % 3] = 1;
-      Vec3 centre = n * h;
-      Vec3 du = u * h, dv = v * h;
-      Vec3 p[4] = {centre - du - dv, centre + du - dv, centre + du + dv, centre - du + dv};
-      for (Vec3& q : p) q = at + turn * q;
-      float light = axis == 1 ? (s > 0 ? 1.15f : 0.8f) : 1.0f;
-      quad(m, p, turn * n, shade(c, light));
-    }
-}
-void box(Mesh& m, const Vec3& at, const Vec3& size, const Color& c) { box(m, at, size, Quat(1, 0, 0, 0), c); }
-
-// A tube from a to b, radius ra at a and rb at b, smooth sided, closed with flat caps (the caps
-// in `cap` colour: a scope's glass, a bore's dark mouth).
-void cylinder(Mesh& m, const Vec3& a, const Vec3& b, float ra, float rb, const Color& c, const Color& cap, int sides = 14) {
-  Vec3 d = normalizedOrZero(b - a);
-  if (d == Vec3(0)) return;
-  Vec3 u = glm::normalize(glm::cross(d, std::fabs(d.y) < 0.9f ? vec::up : Vec3(1, 0, 0)));
-  Vec3 w = glm::cross(d, u);
-  auto around = [&](int s) {
-    float t = 2 * kPi * static_cast<float>(s) / sides;
-    return u * std::cos(t) + w * std::sin(t);
-  };
-  auto base = static_cast<std::uint32_t>(m.positions.size());
-  for (int s = 0; s < sides; ++s) {
-    Vec3 r = around(s);
-    m.add(a + r * ra, r, Vec2(0), c);
-    m.add(b + r * rb, r, Vec2(0), c);
-  }
-  for (int s = 0; s < sides; ++s) {
-    std::uint32_t i0 = base + 2 * s, i1 = base + 2 * ((s + 1) % sides);
-    Vec3 out = around(s) + around(s + 1);
-    facing(m, i0, i1, i0 + 1, out);
-    facing(m, i1, i1 + 1, i0 + 1, out);
-  }
-  for (int end = 0; end < 2; ++end) {
-    Vec3 centre = end ? b : a, n = end ? d : -d;
-    float r = end ? rb : ra;
-    std::uint32_t mid = m.add(centre, n, Vec2(0), cap);
-    auto first = static_cast<std::uint32_t>(m.positions.size());
-    for (int s = 0; s < sides; ++s) m.add(centre + around(s) * r, n, Vec2(0), cap);
-    for (int s = 0; s < sides; ++s) facing(m, mid, first + s, first + (s + 1) % sides, n);
-  }
-}
-void cylinder(Mesh& m, const Vec3& a, const Vec3& b, float r, const Color& c) { cylinder(m, a, b, r, r, c, c); }
+// The parts in one colour each.
+void box(Mesh& m, const Vec3& at, const Vec3& size, const Quat& turn, const Color& c) { shapes::box(m, at, size, turn, shapes::flat(c)); }
+void box(Mesh& m, const Vec3& at, const Vec3& size, const Color& c) { shapes::box(m, at, size, shapes::flat(c)); }
+void cylinder(Mesh& m, const Vec3& a, const Vec3& b, float ra, float rb, const Color& c, const Color& cap) { shapes::rod(m, a, b, ra, rb, c, cap); }
+void cylinder(Mesh& m, const Vec3& a, const Vec3& b, float r, const Color& c) { shapes::rod(m, a, b, r, r, c, c); }
 
 Quat pitched(float degrees) { return angleAxis(degrees, Vec3(1, 0, 0)); }
 

@@ -89,6 +89,37 @@ void tube(Mesh& m, const Vec3& a, const Vec3& b, float ra, float rb, const Paint
   paint(m, v, p);
 }
 
+void rod(Mesh& m, const Vec3& a, const Vec3& b, float ra, float rb, const Color& side, const Color& cap, int sides) {
+  Vec3 d = normalizedOrZero(b - a);
+  if (d == Vec3(0)) return;
+  Vec3 u = glm::normalize(glm::cross(d, std::fabs(d.y) < 0.9f ? vec::up : Vec3(1, 0, 0)));
+  Vec3 w = glm::cross(d, u);
+  auto around = [&](int s) {
+    float t = 2 * kPi * static_cast<float>(s) / sides;
+    return u * std::cos(t) + w * std::sin(t);
+  };
+  size_t i = m.indices.size();
+  auto base = static_cast<std::uint32_t>(m.positions.size());
+  for (int s = 0; s < sides; ++s) {
+    m.add(a + around(s) * ra, around(s), Vec2(0), side);
+    m.add(b + around(s) * rb, around(s), Vec2(0), side);
+  }
+  for (int s = 0; s < sides; ++s) {
+    std::uint32_t i0 = base + 2 * s, i1 = base + 2 * ((s + 1) % sides);
+    m.triangle(i0, i1, i0 + 1);
+    m.triangle(i1, i1 + 1, i0 + 1);
+  }
+  for (int end = 0; end < 2; ++end) {
+    Vec3 centre = end ? b : a, n = end ? d : -d;
+    float r = end ? rb : ra;
+    std::uint32_t mid = m.add(centre, n, Vec2(0), cap);
+    auto first = static_cast<std::uint32_t>(m.positions.size());
+    for (int s = 0; s < sides; ++s) m.add(centre + around(s) * r, n, Vec2(0), cap);
+    for (int s = 0; s < sides; ++s) m.triangle(mid, first + s, first + (s + 1) % sides);
+  }
+  faceOutward(m, i, (a + b) * 0.5f);
+}
+
 void horn(Mesh& m, const std::vector<Vec3>& points, float root, const Paint& p) {
   for (size_t k = 0; k + 1 < points.size(); ++k) {
     float t0 = static_cast<float>(k) / (points.size() - 1), t1 = static_cast<float>(k + 1) / (points.size() - 1);

@@ -24,6 +24,9 @@ void ellipsoid(Mesh& m, const Vec3& at, const Vec3& radii, const Paint& p);
 void tube(Mesh& m, const Vec3& a, const Vec3& b, float ra, float rb, const Paint& p, int sides = 8, int lengthwise = 1);
 // A bent horn or beam through its points, thinning from `root` to a quarter of it at the tip.
 void horn(Mesh& m, const std::vector<Vec3>& points, float root, const Paint& p);
+// A machined rod from a to b (radius ra at a, rb at b): smooth sides and flat caps with edges of
+// their own, the sides painted `side` and the caps `cap` (a scope's glass, a bore's dark mouth).
+void rod(Mesh& m, const Vec3& a, const Vec3& b, float ra, float rb, const Color& side, const Color& cap, int sides = 14);
 // A box of full extents `size`, turned by `turn` and centred at `at`, with flat faces.
 void box(Mesh& m, const Vec3& at, const Vec3& size, const Quat& turn, const Paint& p);
 void box(Mesh& m, const Vec3& at, const Vec3& size, const Paint& p);
