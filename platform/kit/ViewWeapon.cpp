@@ -34,6 +34,7 @@ void ViewWeapon::LateUpdate() {
   if (shot) {
     kick = std::min(kick + 1.0f, kMaxKick);
     flashUntil = Time::time() + flashTime;
+    lastShot = Time::time();
   } else if (dt > 0.0f) {
     kick *= std::exp(-std::max(plan.kickReturn, 0.1f) * dt);
     if (kick < 1e-3f) kick = 0.0f;
@@ -60,6 +61,7 @@ void ViewWeapon::place(float aim) {
   float tip = plan.kickPitch * kick * (1.0f - 0.4f * aim);
   model->transform().setLocalPosition(Vec3(0, 0, reach));
   model->transform().setLocalRotation(euler(-tip, 0, 0));
+  if (action) action->transform().setLocalPosition(Vec3(0, 0, -plan.actionTravel(Time::time() - lastShot)));
 }
 
 ViewWeapon& AddViewWeapon(GameObject& g, const std::string& weaponName, PlayerWeapons& weapons, GunSway& sway) {
@@ -75,10 +77,19 @@ ViewWeapon& AddViewWeapon(GameObject& g, const std::string& weaponName, PlayerWe
   MeshRenderer& body = model.AddComponent<MeshRenderer>();
   body.mesh = MeshKind::Custom;
   std::string name = weaponName;
-  body.customMesh = LazyMesh([name] { return WeaponMesh(name); });
+  body.customMesh = LazyMesh([name] { return WeaponMesh(name, WeaponPart::Frame); });
   body.viewModel = true;
   body.shadowCastingMode = ShadowCastingMode::Off;  // the hunter's held weapon casts the shadow
   view.model = &model;
+
+  GameObject& action = GameObject::Create("Action", &model.transform());
+  action.setLayer(g.layer());
+  MeshRenderer& moving = action.AddComponent<MeshRenderer>();
+  moving.mesh = MeshKind::Custom;
+  moving.customMesh = LazyMesh([name] { return WeaponMesh(name, WeaponPart::Action); });
+  moving.viewModel = true;
+  moving.shadowCastingMode = ShadowCastingMode::Off;
+  view.action = &action;
 
   GameObject& flash = GameObject::Create("MuzzleFlash", &model.transform());
   flash.setLayer(g.layer());
@@ -106,6 +117,7 @@ SH_REFLECT(ViewWeapon) {
   cls.field("kick", &ViewWeapon::kick);
   cls.field("flashTime", &ViewWeapon::flashTime);
   cls.field("flashUntil", &ViewWeapon::flashUntil);
+  cls.field("lastShot", &ViewWeapon::lastShot);
 }
 
 }  // namespace sh

@@ -1,8 +1,8 @@
 #pragma once
 // A weapon as the view holds it (on each of the player's weapons): its model, drawn while it is
 // the current weapon, held at the hip or brought up to the eye as the gun sway eases between
-// them; each shot kicks it back and the muzzle up, easing back to rest, and shows the muzzle
-// flash for a moment.
+// them; each shot kicks it back and the muzzle up, easing back to rest, shows the muzzle flash
+// for a moment and works the action (the slide, the pump, the bolt).
 #include "platform/engine/Engine.h"
 
 namespace sh {
@@ -17,11 +17,13 @@ class ViewWeapon : public Component {
   float kick = 0.0f;        // 0 at rest, 1 just after a shot
   float flashTime = 0.04f;  // the muzzle flash shows this long (and for at least the shot's frame)
   float flashUntil = -1.0f; // game time the flash goes out
+  float lastShot = -100.0f; // game time of the last shot seen
 
   Ref<Weapon> weapon;
   Ref<PlayerWeapons> weapons;  // the current weapon is the one drawn
   Ref<GunSway> sway;           // how far the weapon is brought up to the sights
-  Ref<GameObject> model;       // the drawn weapon
+  Ref<GameObject> model;       // the drawn weapon's frame
+  Ref<GameObject> action;      // its moving part, a child of the model
   Ref<GameObject> flash;       // the muzzle flash, a child of the model at the muzzle
 
   void Start() override;

@@ -121,6 +121,7 @@ std::map<std::string, WeaponPlan> makePlans() {
     p.grip = {0.12f, 0.11f, 0.1f, 1};
     p.sightReach = 0.4f, p.hipReach = 0.4f;
     p.kickBack = 0.035f, p.kickPitch = 9.0f, p.kickReturn = 14.0f, p.flashSize = 0.14f;
+    p.actionStroke = 0.03f, p.actionStart = 0.0f, p.actionEnd = 0.09f;  // the slide blows back
     p.shotSound = "shot-pistol";
     all[p.name] = p;
   }
@@ -132,6 +133,7 @@ std::map<std::string, WeaponPlan> makePlans() {
     p.forendLength = 0.36f, p.magazine = Magazine::None;
     p.sightReach = 0.24f, p.hipReach = 0.26f;
     p.kickBack = 0.06f, p.kickPitch = 6.0f, p.kickReturn = 9.0f, p.flashSize = 0.26f;
+    p.actionStroke = 0.07f, p.actionStart = 0.25f, p.actionEnd = 0.55f;
     p.shotSound = "shot-rifle";
     all[p.name] = p;
   }
@@ -143,6 +145,7 @@ std::map<std::string, WeaponPlan> makePlans() {
     p.forendLength = 0, p.magazine = Magazine::Tube, p.magazineLength = 0.44f, p.pump = true;
     p.sightReach = 0.2f, p.hipReach = 0.25f;
     p.kickBack = 0.09f, p.kickPitch = 9.0f, p.kickReturn = 7.0f, p.flashSize = 0.34f;
+    p.actionStroke = 0.08f, p.actionStart = 0.45f, p.actionEnd = 0.72f;
     p.shotSound = "shot-shotgun";
     all[p.name] = p;
   }
@@ -170,6 +173,7 @@ std::map<std::string, WeaponPlan> makePlans() {
     p.wood = {0.3f, 0.18f, 0.1f, 1};
     p.sightReach = 0.14f, p.hipReach = 0.24f;
     p.kickBack = 0.08f, p.kickPitch = 7.0f, p.kickReturn = 6.0f, p.flashSize = 0.32f;
+    p.actionStroke = 0.08f, p.actionStart = 0.9f, p.actionEnd = 1.15f;
     p.shotSound = "shot-sniper";
     all[p.name] = p;
   }
@@ -210,8 +214,8 @@ const std::vector<std::string>& WeaponModelNames() {
   return names;
 }
 
-Mesh BuildWeapon(const WeaponPlan& p) {
-  Mesh m;
+Mesh BuildWeapon(const WeaponPlan& p, WeaponPart part) {
+  Mesh m, action;  // the frame and the part a shot's cycle moves
   const float bore = -p.sightHeight;
   const Color dark = shade(p.steel, 0.35f);
   float front = p.receiverFront, rear = p.receiverRear, length = front - rear;
@@ -219,11 +223,11 @@ Mesh BuildWeapon(const WeaponPlan& p) {
 
   // Receiver (a pistol's frame and slide), barrel and muzzle.
   if (p.slide) {
-    box(m, {0, bore, (rear + front) * 0.5f}, {p.receiverWidth, p.receiverHeight, length}, p.steel);
+    box(action, {0, bore, (rear + front) * 0.5f}, {p.receiverWidth, p.receiverHeight, length}, p.steel);
     box(m, {0, bore - p.receiverHeight * 0.85f, (rear + front) * 0.5f + 0.005f}, {p.receiverWidth * 0.92f, p.receiverHeight * 0.7f, length * 0.85f},
         shade(p.grip, 1.1f));
     for (int k = 0; k < 5; ++k)  // grip serrations at the back of the slide
-      box(m, {0, bore, rear + 0.01f + k * 0.006f}, {p.receiverWidth * 1.02f, p.receiverHeight * 0.8f, 0.002f}, shade(p.steel, 0.6f));
+      box(action, {0, bore, rear + 0.01f + k * 0.006f}, {p.receiverWidth * 1.02f, p.receiverHeight * 0.8f, 0.002f}, shade(p.steel, 0.6f));
     cylinder(m, {0, bore, front - 0.002f}, {0, bore, muzzle}, p.barrelRadius, p.barrelRadius, p.steel, dark);
   } else {
     if (p.roundReceiver)
@@ -246,9 +250,9 @@ Mesh BuildWeapon(const WeaponPlan& p) {
   if (p.pump) {
     float y = bore - p.barrelRadius * 1.6f, r = p.barrelRadius * 2.2f;
     float at = front + p.magazineLength * 0.35f;
-    cylinder(m, {0, y, at}, {0, y, at + 0.2f}, r, r, p.wood, shade(p.wood, 0.7f));
+    cylinder(action, {0, y, at}, {0, y, at + 0.2f}, r, r, p.wood, shade(p.wood, 0.7f));
     for (int k = 1; k < 8; ++k)  // grooves round the pump
-      cylinder(m, {0, y, at + k * 0.025f - 0.002f}, {0, y, at + k * 0.025f + 0.002f}, r * 1.04f, shade(p.wood, 0.6f));
+      cylinder(action, {0, y, at + k * 0.025f - 0.002f}, {0, y, at + k * 0.025f + 0.002f}, r * 1.04f, shade(p.wood, 0.6f));
     box(m, {0, bore + p.barrelRadius + 0.002f, front + p.barrelLength * 0.5f}, {0.006f, 0.004f, p.barrelLength}, p.steel);  // rib
     cylinder(m, {0, 0.0f - 0.004f, muzzle - 0.01f}, {0, 0.0f, muzzle - 0.01f}, 0.0025f, {0.85f, 0.8f, 0.6f, 1});  // bead sight
   }
@@ -259,23 +263,31 @@ Mesh BuildWeapon(const WeaponPlan& p) {
   if (p.bolt) {
     Vec3 root(p.receiverWidth * 0.5f, bore, rear + length * 0.2f);
     Vec3 knob = root + Vec3(0.04f, -0.02f, -0.01f);
-    cylinder(m, root, knob, 0.0035f, p.steel);
-    cylinder(m, knob - Vec3(0.006f, 0, 0), knob + Vec3(0.006f, 0, 0), 0.007f, 0.007f, p.steel, p.steel);
+    cylinder(action, root, knob, 0.0035f, p.steel);
+    cylinder(action, knob - Vec3(0.006f, 0, 0), knob + Vec3(0.006f, 0, 0), 0.007f, 0.007f, p.steel, p.steel);
   }
 
   if (p.scope) scope(m, p, bore);
-  else if (p.slide) ironSights(m, p, bore + p.receiverHeight * 0.5f - p.barrelRadius, rear + 0.006f, front - 0.008f);
-  else if (!p.pump) ironSights(m, p, bore, p.pistolGrip ? rear + 0.02f : front + 0.06f, muzzle - 0.02f);
+  else if (p.slide) ironSights(action, p, bore + p.receiverHeight * 0.5f - p.barrelRadius, rear + 0.006f, front - 0.008f);
+  else if (!p.pump) ironSights(m, p, bore, p.pistolGrip ? front - 0.03f : front + 0.06f, muzzle - 0.02f);
+  if (part == WeaponPart::Action) return action;
+  if (part == WeaponPart::Whole) m.append(action, Mat4(1.0f));
   return m;
 }
 
-MeshPtr WeaponMesh(const std::string& weapon) {
-  static std::map<std::string, MeshPtr> cache;
+MeshPtr WeaponMesh(const std::string& weapon, WeaponPart part) {
+  static std::map<std::pair<std::string, WeaponPart>, MeshPtr> cache;
   const WeaponPlan& plan = WeaponPlanFor(weapon);
   std::lock_guard<std::mutex> hold(meshLock());
-  MeshPtr& slot = cache[plan.name];
-  if (!slot) slot = std::make_shared<const Mesh>(BuildWeapon(plan));
+  MeshPtr& slot = cache[{plan.name, part}];
+  if (!slot) slot = std::make_shared<const Mesh>(BuildWeapon(plan, part));
   return slot;
+}
+
+float WeaponPlan::actionTravel(float sinceShot) const {
+  if (actionStroke <= 0.0f || !(actionEnd > actionStart) || sinceShot < actionStart || sinceShot > actionEnd) return 0.0f;
+  float s = (sinceShot - actionStart) / (actionEnd - actionStart);
+  return actionStroke * std::sin(kPi * s);
 }
 
 MeshPtr MuzzleFlashMesh() {

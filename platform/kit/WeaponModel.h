@@ -38,7 +38,7 @@ struct WeaponPlan {
   bool bolt = false;            // a bolt handle on the right
   bool slide = false;           // a pistol's slide over its frame
   Color wood{0.43f, 0.25f, 0.12f, 1};
-  Color steel{0.15f, 0.16f, 0.19f, 1};
+  Color steel{0.21f, 0.22f, 0.25f, 1};
   Color grip{0.2f, 0.13f, 0.08f, 1};
 
   // Held: the sight line's origin this far ahead of the eye at the sights, and at the hip
@@ -50,6 +50,12 @@ struct WeaponPlan {
   float kickBack = 0.04f, kickPitch = 5.0f, kickReturn = 12.0f;
   float flashSize = 0.25f;      // length of the muzzle flash
   std::string shotSound = "shot";
+  // The action worked after a shot (a slide blowing back, a pump, a bolt): how far it travels
+  // back, between these times after the shot (the shot's sound clacks with it).
+  float actionStroke = 0.0f, actionStart = 0.0f, actionEnd = 0.0f;
+
+  // How far back the action is this long after a shot.
+  float actionTravel(float sinceShot) const;
 
   Vec3 muzzle() const { return {0, -sightHeight, receiverFront + barrelLength + muzzleBrake}; }
 };
@@ -60,12 +66,16 @@ const WeaponPlan& WeaponPlanFor(const std::string& weapon);
 // The names that have a plan of their own.
 const std::vector<std::string>& WeaponModelNames();
 
+// A weapon's parts: the action (what a shot's cycle moves: a pistol's slide with its sights, a
+// shotgun's pump, a bolt's handle), the frame (the rest), or the whole weapon.
+enum class WeaponPart { Whole, Frame, Action };
+
 // The shared meshes, built on the first call: a weapon's, and the muzzle flash (a star of
 // petals along +z, one long, hot at its root and fading at the tips).
-MeshPtr WeaponMesh(const std::string& weapon);
+MeshPtr WeaponMesh(const std::string& weapon, WeaponPart part = WeaponPart::Whole);
 MeshPtr MuzzleFlashMesh();
 
 // A weapon's mesh made fresh, for tests and tools.
-Mesh BuildWeapon(const WeaponPlan& plan);
+Mesh BuildWeapon(const WeaponPlan& plan, WeaponPart part = WeaponPart::Whole);
 
 }  // namespace sh

@@ -573,6 +573,9 @@ class ViewWeaponTest : public FrontendTest, public ::testing::WithParamInterface
 TEST_P(ViewWeaponTest, TheGunSitsLowRightAtTheHipComesUpToTheEyeAimedAndFlashesWhenFired) {
   open(640, 360);
   huntersView();
+  GameObject& sun = GameObject::Create("Sun");  // the levels' low afternoon sun, over the shoulder
+  sun.transform().setRotation(lookRotation(-glm::normalize(Vec3(-0.55f, 0.62f, -0.5f))));
+  sun.AddComponent<Light>().intensity = 1.15f;
   PlayerCharacter& pc = *PlayerCharacter::instance;
   PlayerWeapons& weapons = *pc.weapons();
   weapons.SelectWeapon(GetParam());

@@ -52,7 +52,12 @@ TEST_F(ViewWeaponTest, EachWeaponHasItsOwnModelAndShotAndNothingIsMeshedWithoutD
     MeshPtr mesh = WeaponMesh(w->weaponName);
     ASSERT_FALSE(mesh->empty());
     EXPECT_EQ(mesh, WeaponMesh(w->weaponName)) << "built once";
-    EXPECT_EQ(mesh, v.model->GetComponent<MeshRenderer>()->customMesh.get()) << "the model draws the shared mesh";
+    EXPECT_EQ(WeaponMesh(w->weaponName, WeaponPart::Frame), v.model->GetComponent<MeshRenderer>()->customMesh.get())
+        << "the model draws the shared frame";
+    EXPECT_EQ(WeaponMesh(w->weaponName, WeaponPart::Action), v.action->GetComponent<MeshRenderer>()->customMesh.get());
+    EXPECT_EQ(mesh->indices.size(),
+              WeaponMesh(w->weaponName, WeaponPart::Frame)->indices.size() + WeaponMesh(w->weaponName, WeaponPart::Action)->indices.size())
+        << "frame and action make the whole";
     for (std::uint32_t i : mesh->indices) ASSERT_LT(i, mesh->positions.size());
     meshes.insert(mesh);
     Vec3 centre;
@@ -141,6 +146,14 @@ TEST_F(ViewWeaponTest, AShotKicksTheWeaponWhichEasesBackToRest) {
     EXPECT_EQ(v.kick, 0.0f);
     EXPECT_NEAR(distance(model.localPosition(), rest), 0.0f, 1e-5f) << "back at rest";
     EXPECT_NEAR(glm::dot(model.forward(), pc->cameraObj->transform().forward()), 1.0f, 1e-5f);
+    if (plan.actionStroke > 0) {  // the action goes back and comes home before the next shot is ready
+      EXPECT_LE(plan.actionEnd, v.weapon->fireRate);
+      ASSERT_TRUE(weapons->FireCurrent());
+      seconds((plan.actionStart + plan.actionEnd) * 0.5f);
+      EXPECT_LT(v.action->transform().localPosition().z, -plan.actionStroke * 0.5f) << "the action worked";
+      seconds(plan.actionEnd);
+    }
+    EXPECT_EQ(v.action->transform().localPosition(), Vec3(0)) << "the action home";
   }
   EXPECT_GT(kickBack["Shotgun"], kickBack["AssaultRifle"] * 2.0f);
   EXPECT_GT(kickBack["SniperRifle"], kickBack["Pistol"]);
