@@ -28,6 +28,10 @@ void ViewWeapon::LateUpdate() {
   const WeaponPlan& plan = WeaponPlanFor(weapon->weaponName);
   bool visible = shown();
   if (model->activeSelf() != visible) model->SetActive(visible);
+  bool current = weapons && weapons->CurrentWeapon() == weapon.get();
+  if (current && !wasCurrent_ && started_) drawnAt = Time::time();  // not the weapon the level starts with
+  wasCurrent_ = current;
+  started_ = true;
   bool shot = weapon->shotsFired != seenShots_;
   seenShots_ = weapon->shotsFired;
   float dt = Time::deltaTime();
@@ -53,14 +57,17 @@ void ViewWeapon::LateUpdate() {
 }
 
 // The sight line's origin ahead of the eye (the weapon root carries it to the hip or the eye),
-// pushed back by the kick, the muzzle tipped up about the grip.
+// pushed back by the kick, the muzzle tipped up about the grip; just switched to, it is still
+// coming up from below, muzzle down.
 void ViewWeapon::place(float aim) {
   const WeaponPlan& plan = WeaponPlanFor(weapon->weaponName);
   float reach = lerp(plan.hipReach, plan.sightReach, aim) - plan.kickBack * kick;
   // Aimed, the kick lifts the muzzle less: the sights stay nearer the eye.
   float tip = plan.kickPitch * kick * (1.0f - 0.4f * aim);
-  model->transform().setLocalPosition(Vec3(0, 0, reach));
-  model->transform().setLocalRotation(euler(-tip, 0, 0));
+  float up = clamp01((Time::time() - drawnAt) / std::max(drawTime, 0.01f));
+  float lowered = 1.0f - up * up * (3.0f - 2.0f * up);
+  model->transform().setLocalPosition(Vec3(0, -0.15f * lowered, reach));
+  model->transform().setLocalRotation(euler(35.0f * lowered - tip, 0, 0));
   if (action) action->transform().setLocalPosition(Vec3(0, 0, -plan.actionTravel(Time::time() - lastShot)));
 }
 
@@ -118,6 +125,8 @@ SH_REFLECT(ViewWeapon) {
   cls.field("flashTime", &ViewWeapon::flashTime);
   cls.field("flashUntil", &ViewWeapon::flashUntil);
   cls.field("lastShot", &ViewWeapon::lastShot);
+  cls.field("drawTime", &ViewWeapon::drawTime);
+  cls.field("drawnAt", &ViewWeapon::drawnAt);
 }
 
 }  // namespace sh

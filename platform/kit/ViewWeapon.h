@@ -2,7 +2,8 @@
 // A weapon as the view holds it (on each of the player's weapons): its model, drawn while it is
 // the current weapon, held at the hip or brought up to the eye as the gun sway eases between
 // them; each shot kicks it back and the muzzle up, easing back to rest, shows the muzzle flash
-// for a moment and works the action (the slide, the pump, the bolt).
+// for a moment and works the action (the slide, the pump, the bolt). A weapon switched to comes
+// up into the hands from below.
 #include "platform/engine/Engine.h"
 
 namespace sh {
@@ -18,6 +19,8 @@ class ViewWeapon : public Component {
   float flashTime = 0.04f;  // the muzzle flash shows this long (and for at least the shot's frame)
   float flashUntil = -1.0f; // game time the flash goes out
   float lastShot = -100.0f; // game time of the last shot seen
+  float drawTime = 0.3f;    // a weapon switched to takes this long to come up
+  float drawnAt = -100.0f;  // game time it was last switched to
 
   Ref<Weapon> weapon;
   Ref<PlayerWeapons> weapons;  // the current weapon is the one drawn
@@ -34,6 +37,7 @@ class ViewWeapon : public Component {
  private:
   void place(float aim);
   int seenShots_ = 0;
+  bool wasCurrent_ = false, started_ = false;
 };
 
 // Builds the model, its muzzle flash and their placing on a weapon object, from the weapon's

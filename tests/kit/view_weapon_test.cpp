@@ -90,8 +90,8 @@ TEST_F(ViewWeaponTest, AnUnknownWeaponGetsTheGenericModelAndOneLogLine) {
   EXPECT_EQ(log.count("Weapon \"Crossbow\" has no model of its own: drawn with the generic rifle"), 1);
 }
 
-// Only the current weapon is in the hands; switching brings the next one, and the view's weapon
-// can be hidden (behind a scope's picture) without changing which one it is.
+// Only the current weapon is in the hands; switching brings the next one up from below, and the
+// view's weapon can be hidden (behind a scope's picture) without changing which one it is.
 TEST_F(ViewWeaponTest, OnlyTheCurrentWeaponIsDrawnAndItCanBeHidden) {
   auto drawn = [&] {
     int n = 0;
@@ -100,10 +100,17 @@ TEST_F(ViewWeaponTest, OnlyTheCurrentWeaponIsDrawnAndItCanBeHidden) {
   };
   EXPECT_EQ(drawn(), 1);
   EXPECT_TRUE(current().model->activeInHierarchy());
+  EXPECT_EQ(current().model->transform().localPosition().y, 0.0f) << "the first weapon is in the hands from the start";
   weapons->NextWeapon();
   frames(1);
   EXPECT_EQ(drawn(), 1);
-  EXPECT_TRUE(view(1).model->activeInHierarchy());
+  Transform& next = view(1).model->transform();
+  EXPECT_TRUE(next.gameObject().activeInHierarchy());
+  EXPECT_LT(next.localPosition().y, -0.1f) << "comes up from below";
+  EXPECT_LT(glm::dot(next.forward(), pc->cameraObj->transform().up()), -0.3f) << "muzzle down";
+  seconds(view(1).drawTime);
+  EXPECT_EQ(next.localPosition().y, 0.0f);
+  EXPECT_NEAR(glm::dot(next.forward(), pc->cameraObj->transform().forward()), 1.0f, 1e-5f) << "up in the hands";
   weapons->viewWeaponHidden = true;
   frames(1);
   EXPECT_EQ(drawn(), 0);
@@ -113,6 +120,7 @@ TEST_F(ViewWeaponTest, OnlyTheCurrentWeaponIsDrawnAndItCanBeHidden) {
   weapons->viewWeaponHidden = false;
   frames(1);
   EXPECT_EQ(drawn(), 1);
+  EXPECT_EQ(next.localPosition().y, 0.0f) << "shown again, not switched to: it does not come up from below";
 }
 
 // A shot kicks the weapon back and its muzzle up, harder for the heavy guns, and the weapon
@@ -121,7 +129,7 @@ TEST_F(ViewWeaponTest, AShotKicksTheWeaponWhichEasesBackToRest) {
   std::map<std::string, float> kickBack;
   for (int i = 0; i < 5; ++i) {
     weapons->SelectWeapon(i);
-    frames(1);
+    seconds(0.5f);
     ViewWeapon& v = current();
     SCOPED_TRACE(v.weapon->weaponName);
     const WeaponPlan& plan = WeaponPlanFor(v.weapon->weaponName);
