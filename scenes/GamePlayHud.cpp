@@ -146,7 +146,7 @@ void BuildDialogueBox(GameObject& canvas) {
   DialgueManager& manager = GameObject::Create("DialogueManager").AddComponent<DialgueManager>();
   manager.dialogue = introduction();
   manager.animator = &animator;
-  manager.nameText = &caption(box, "Name", "", {0, 1}, {150, -24}, {260, 34}, 26, TextAnchor::MiddleLeft);
+  manager.nameText = &caption(box, "Name", "", {0, 1}, {160, -24}, {260, 34}, 26, TextAnchor::MiddleLeft);  // over the text
   manager.nameText->color = Color{0.98f, 0.8f, 0.35f, 1};
   manager.dialogueText = &caption(box, "Sentence", "", {0.5f, 0.5f}, {0, 5}, {840, 92}, 26, TextAnchor::UpperLeft);
   Button& next = menu::button("ContinueButton", "Next", box, {360, -66}, manager, "DisplayNextSentence");
