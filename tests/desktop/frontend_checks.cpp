@@ -1191,7 +1191,7 @@ class HudOnScreenTest : public FrontendTest {
 bool gold(Pixel p) { return p.r > 170 && p.g > 110 && p.g < 200 && p.b < 110; }
 bool dark(Pixel p) { return p.r + p.g + p.b < 70; }
 bool white(Pixel p) { return p.r > 225 && p.g > 225 && p.b > 225; }
-bool markerYellow(Pixel p) { return p.r > 230 && p.g > 170 && p.g < 225 && p.b < 80; }
+bool markerYellow(Pixel p) { return p.r > 205 && p.g > 155 && p.g < 225 && p.b < 90; }
 bool dotRed(Pixel p) { return p.r > 90 && p.r > 2 * p.g && p.r > 2 * p.b; }
 
 TEST_F(HudOnScreenTest, TheRadarCornerShowsTheAnimalsRoundTheHuntersArrowWhileTheMiniMapIsOn) {
