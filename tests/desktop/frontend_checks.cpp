@@ -1253,8 +1253,11 @@ bool barYellow(Pixel p) { return p.r > 180 && p.g > 140 && p.b < 100; }
 TEST_F(HudOnScreenTest, TheHuntersGaugeAndTheAimedAnimalsTitledBarFollowTheirHitPoints) {
   startLevel(1, 1280, 720);
   Prefs::SetInt("FirstTime", 1);
-  Animal& animal = faceAnAnimal(20.0f);
   EnemyHealthBars& bars = *FindObjectOfType<EnemyHealthBars>();
+  bars.setEnabled(false);  // the aiming starts once the hunter stands in place
+  Animal& animal = faceAnAnimal(20.0f);
+  bars.updateTimer = 0;
+  bars.setEnabled(true);
   GameObject& bar = *bars.HealthBarCanvas;
   play(0.3f);
   ScreenRect gauge = shrink(rectOf("PlayerHealth"), 3);
