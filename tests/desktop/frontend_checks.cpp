@@ -958,6 +958,10 @@ TEST_F(FrontendTest, EveryLevelLooksLikeTheSavannaAtTheLowestAndTheHighestQualit
       EXPECT_GT(look.skyRise, 20.0f) << "no sky gradient";
       EXPECT_GT(look.edges, 0.01f);
       if (quality != top) continue;
+      // The shadows on the ground before the hunter's feet, looking down at it.
+      FindObjectOfType<MouseLook>()->pitch = -35.0f;
+      frames(2);
+      lit = pixels_;
       ASSERT_NE(Light::sun(), nullptr);
       Light::sun()->shadows = false;
       frames(1);
