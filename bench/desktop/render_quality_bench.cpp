@@ -38,16 +38,29 @@ desktop::DesktopGame* window(std::string& reason) {
   return opened ? &game : nullptr;
 }
 
-void BM_GameplayFrame(benchmark::State& state) {
+// The window with a clean engine and store, or none with the benchmark skipped saying why.
+desktop::DesktopGame* freshWindow(benchmark::State& state) {
   std::string reason = "no window";
   desktop::DesktopGame* game = window(reason);
   if (!game) {
     state.SkipWithError(reason.c_str());
-    return;
+    return nullptr;
   }
   Engine::reset();
   Prefs::UseMemory();
   Input::Clear();
+  return game;
+}
+
+// Frames as the benchmark asks, counted as frames a second.
+void drawFrames(benchmark::State& state, desktop::DesktopGame& game) {
+  for (auto _ : state) game.frame(1.0f / 60.0f);
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_GameplayFrame(benchmark::State& state) {
+  desktop::DesktopGame* game = freshWindow(state);
+  if (!game) return;
   InstallGameHooks();
   RegisterGameScenes();
   Prefs::SetInt("Level", 1);
@@ -55,8 +68,7 @@ void BM_GameplayFrame(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) game->frame(1.0f / 60.0f);  // loaded, baked and drawn once
   QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)), true);
   state.SetLabel(QualitySettings::current().name);
-  for (auto _ : state) game->frame(1.0f / 60.0f);
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  drawFrames(state, *game);
   SceneManager::ClearRegistry();
   Engine::reset();
 }
@@ -70,15 +82,8 @@ BENCHMARK(BM_GameplayFrame)
 // `count` animals of every kind wandering over open ground in front of the camera, under the
 // afternoon sun, at the lowest quality level: what drawing and posing the animals costs.
 void BM_AnimatedAnimalsFrame(benchmark::State& state) {
-  std::string reason = "no window";
-  desktop::DesktopGame* game = window(reason);
-  if (!game) {
-    state.SkipWithError(reason.c_str());
-    return;
-  }
-  Engine::reset();
-  Prefs::UseMemory();
-  Input::Clear();
+  desktop::DesktopGame* game = freshWindow(state);
+  if (!game) return;
   Random::Seed(5);
   GameObject& ground = GameObject::Create("Ground");
   auto& plain = ground.AddComponent<MeshRenderer>();
@@ -104,8 +109,7 @@ void BM_AnimatedAnimalsFrame(benchmark::State& state) {
   QualitySettings::SetQualityLevel(0, true);
   for (int i = 0; i < 30; ++i) game->frame(1.0f / 60.0f);  // drawn once, the herd under way
   state.SetLabel(std::to_string(count) + " animals, " + QualitySettings::current().name);
-  for (auto _ : state) game->frame(1.0f / 60.0f);
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  drawFrames(state, *game);
   Engine::reset();
 }
 BENCHMARK(BM_AnimatedAnimalsFrame)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,6 @@
 #include "platform/animals/AnimalBody.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -141,7 +142,8 @@ const BodyPlan& BodyPlanFor(const std::string& kind) {
   return genericPlan();
 }
 
-Mesh BuildTorso(const BodyPlan& b) {
+Mesh BuildTorso(const BodyPlan& b, int detail) {
+  DetailScope coarse(detail);
   Mesh m;
   Paint coat = coatPaint(b);
   Paint dark = flat(b.dark);
@@ -210,7 +212,8 @@ Mesh BuildTorso(const BodyPlan& b) {
   return m;
 }
 
-Mesh BuildLeg(const BodyPlan& b) {
+Mesh BuildLeg(const BodyPlan& b, int detail) {
+  DetailScope coarse(detail);
   Mesh m;
   float len = b.legTop(), lw = b.legWidth;
   Paint coat = [b, len](const Vec3& at) {
@@ -227,23 +230,25 @@ Mesh BuildLeg(const BodyPlan& b) {
 }
 
 namespace {
-MeshPtr shared(std::map<std::string, MeshPtr>& cache, const std::string& kind, Mesh (*build)(const BodyPlan&)) {
+using Cache = std::map<std::pair<std::string, int>, MeshPtr>;
+MeshPtr shared(Cache& cache, const std::string& kind, int detail, Mesh (*build)(const BodyPlan&, int)) {
   const BodyPlan& plan = BodyPlanFor(kind);
+  detail = std::clamp(detail, 0, kDetailLevels - 1);
   std::lock_guard<std::mutex> hold(meshLock());
-  MeshPtr& slot = cache[plan.kind];
-  if (!slot) slot = std::make_shared<const Mesh>(build(plan));
+  MeshPtr& slot = cache[{plan.kind, detail}];
+  if (!slot) slot = std::make_shared<const Mesh>(build(plan, detail));
   return slot;
 }
 }  // namespace
 
-MeshPtr AnimalTorsoMesh(const std::string& kind) {
-  static std::map<std::string, MeshPtr> cache;
-  return shared(cache, kind, &BuildTorso);
+MeshPtr AnimalTorsoMesh(const std::string& kind, int detail) {
+  static Cache cache;
+  return shared(cache, kind, detail, &BuildTorso);
 }
 
-MeshPtr AnimalLegMesh(const std::string& kind) {
-  static std::map<std::string, MeshPtr> cache;
-  return shared(cache, kind, &BuildLeg);
+MeshPtr AnimalLegMesh(const std::string& kind, int detail) {
+  static Cache cache;
+  return shared(cache, kind, detail, &BuildLeg);
 }
 
 }  // namespace sh

@@ -49,12 +49,13 @@ struct BodyPlan {
 // and one log line the first time it is asked for.
 const BodyPlan& BodyPlanFor(const std::string& kind);
 
-// The shared meshes of a kind, built on the first call for it.
-MeshPtr AnimalTorsoMesh(const std::string& kind);
-MeshPtr AnimalLegMesh(const std::string& kind);
+// The shared meshes of a kind at a level of detail (0 finest, up to shapes::kDetailLevels - 1 for
+// bodies seen from afar), built on the first call for them.
+MeshPtr AnimalTorsoMesh(const std::string& kind, int detail = 0);
+MeshPtr AnimalLegMesh(const std::string& kind, int detail = 0);
 
 // Builders, for tests and tools: the meshes of a plan, made fresh.
-Mesh BuildTorso(const BodyPlan& plan);
-Mesh BuildLeg(const BodyPlan& plan);
+Mesh BuildTorso(const BodyPlan& plan, int detail = 0);
+Mesh BuildLeg(const BodyPlan& plan, int detail = 0);
 
 }  // namespace sh

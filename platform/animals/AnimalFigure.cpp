@@ -3,9 +3,13 @@
 #include <cmath>
 
 #include "platform/animals/Animal.h"
+#include "platform/animals/AnimalBody.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/animation/Animation.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/MeshShapes.h"
+#include "platform/engine/render/Renderer.h"
 
 namespace sh {
 namespace {
@@ -58,6 +62,26 @@ AnimalFigure::Pose AnimalFigure::PoseFor(float groundSpeed, float gaitPhase, flo
   return p;
 }
 
+int AnimalFigure::DetailFor(float distance, float fieldOfView, int current) {
+  // Where each level starts, in metres seen through the usual 60 degrees.
+  static const float kFrom[shapes::kDetailLevels] = {0.0f, 15.0f, 35.0f};
+  float seen = distance * std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f) / std::tan(glm::radians(30.0f));
+  int level = 0;
+  for (int l = 1; l < shapes::kDetailLevels; ++l)
+    if (seen > kFrom[l] * (l > current ? 1.1f : 0.9f)) level = l;
+  return level;
+}
+
+void AnimalFigure::ShowDetail(int level) {
+  detail = level;
+  auto draw = [](Transform* part, std::function<MeshPtr()> mesh) {
+    if (MeshRenderer* r = part ? part->GetComponent<MeshRenderer>() : nullptr) r->customMesh = LazyMesh(std::move(mesh));
+  };
+  std::string k = kind;
+  draw(body.get(), [k, level] { return AnimalTorsoMesh(k, level); });
+  for (Ref<Transform>& leg : legs) draw(leg.get(), [k, level] { return AnimalLegMesh(k, level); });
+}
+
 void AnimalFigure::LateUpdate() {
   float dt = Time::deltaTime();
   Vec3 at = transform().position();
@@ -72,6 +96,10 @@ void AnimalFigure::LateUpdate() {
   }
   lastPosition_ = at;
   placed_ = true;
+  if (const Camera* eye = Camera::main(); eye && !eye->orthographic) {
+    int level = DetailFor(distance(eye->transform().position(), at), eye->fieldOfView, detail);
+    if (level != detail) ShowDetail(level);
+  }
 
   const Animation* clips = GetComponent<Animation>();
   if (!animal_) animal_ = GetComponent<Animal>();

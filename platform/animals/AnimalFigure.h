@@ -2,7 +2,8 @@
 // The pose of an animal's body each frame: a gait driven by how fast the animal really moves
 // (standing, a walk on diagonal pairs, a bounding run at speed), a lunge while the "attack" clip
 // plays, a fall onto its side through the "death" clip of its clip player, and a short jolt away
-// from each hit it lives through, as hard as its kind flinches.
+// from each hit it lives through, as hard as its kind flinches. The body is drawn coarser the
+// smaller the main camera sees it.
 #include "platform/engine/Engine.h"
 
 namespace sh {
@@ -16,6 +17,8 @@ class AnimalFigure : public Component {
   float shoulder = 1.0f, width = 0.4f, torsoCentre = 0.8f;  // from the body plan
   float walkSpeed = 1.5f, runSpeed = 8.0f;                   // from the animal
   float flinch = 1.0f;                                       // from the body plan
+  std::string kind;  // whose meshes it is drawn with
+  int detail = 0;    // the level of detail it is drawn at
 
   // What the pose is made from; kept for tools and tests.
   float speed = 0.0f;  // smoothed ground speed, units a second
@@ -34,6 +37,13 @@ class AnimalFigure : public Component {
                Vec2 away = Vec2(0)) const;
 
   void LateUpdate() override;
+
+  // Draws the body and legs with the kind's meshes at a level of detail (built on first draw).
+  void ShowDetail(int level);
+  // The level of detail for a body `distance` away seen through a vertical field of view of
+  // `fieldOfView` degrees: finer through a scope, kept at `current` near a boundary so the body
+  // does not flicker between two.
+  static int DetailFor(float distance, float fieldOfView, int current);
 
  private:
   Vec3 lastPosition_{0};

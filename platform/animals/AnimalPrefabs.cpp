@@ -44,20 +44,18 @@ void buildFigure(GameObject& g, const Animal& a) {
   figure.walkSpeed = a.walkSpeed;
   figure.runSpeed = a.runSpeed;
   figure.flinch = plan.flinch;
-  auto drawn = [&g](const char* name, Transform& parent, const Vec3& at, std::function<MeshPtr()> mesh) -> Transform& {
+  auto drawn = [&g](const char* name, Transform& parent, const Vec3& at) -> Transform& {
     GameObject& part = GameObject::Create(name, &parent);
     part.setLayer(g.layer());
     part.transform().setLocalPosition(at);
-    MeshRenderer& r = part.AddComponent<MeshRenderer>();
-    r.mesh = MeshKind::Custom;
-    r.customMesh = LazyMesh(std::move(mesh));
+    part.AddComponent<MeshRenderer>().mesh = MeshKind::Custom;
     return part.transform();
   };
-  std::string kind = a.aiTag;
-  Transform& body = drawn("Body", g.transform(), Vec3(0), [kind] { return AnimalTorsoMesh(kind); });
-  figure.body = &body;
+  figure.kind = a.aiTag;
+  figure.body = &drawn("Body", g.transform(), Vec3(0));
   static const char* const kLegs[4] = {"LegFrontLeft", "LegFrontRight", "LegBackLeft", "LegBackRight"};
-  for (int i = 0; i < 4; ++i) figure.legs[i] = &drawn(kLegs[i], body, plan.legPivot(i), [kind] { return AnimalLegMesh(kind); });
+  for (int i = 0; i < 4; ++i) figure.legs[i] = &drawn(kLegs[i], *figure.body, plan.legPivot(i));
+  figure.ShowDetail(0);
 
   // The head takes a shot at twice the damage; its box is a little larger than the head drawn.
   GameObject& head = GameObject::Create("HeadHitBox", &g.transform());

@@ -96,10 +96,13 @@ void head(Mesh& m, const PersonLook& l) {
   Paint skin = flat(l.skin), hat = flat(l.headgearColor);
   ellipsoid(m, {0, 0.11f, 0}, {0.092f, 0.112f, 0.102f}, skin);         // skull
   ellipsoid(m, {0, 0.055f, 0.03f}, {0.072f, 0.06f, 0.072f}, skin);     // jaw
-  ellipsoid(m, {0, 0.1f, 0.1f}, {0.018f, 0.03f, 0.024f}, flat(shade(l.skin, 0.9f)));  // nose
-  for (float s : {-1.0f, 1.0f}) {
-    ellipsoid(m, {s * 0.034f, 0.125f, 0.088f}, {0.013f, 0.011f, 0.01f}, flat(kEyes));
-    ellipsoid(m, {s * 0.092f, 0.11f, 0}, {0.016f, 0.03f, 0.022f}, skin);  // ears
+  {
+    DetailScope small(kDetailLevels - 1);  // a few pixels wide at most
+    ellipsoid(m, {0, 0.1f, 0.1f}, {0.018f, 0.03f, 0.024f}, flat(shade(l.skin, 0.9f)));  // nose
+    for (float s : {-1.0f, 1.0f}) {
+      ellipsoid(m, {s * 0.034f, 0.125f, 0.088f}, {0.013f, 0.011f, 0.01f}, flat(kEyes));
+      ellipsoid(m, {s * 0.092f, 0.11f, 0}, {0.016f, 0.03f, 0.022f}, skin);  // ears
+    }
   }
   if (l.scarf) ellipsoid(m, {0, 0.06f, 0.035f}, {0.082f, 0.058f, 0.075f}, flat(l.gear));
   switch (l.headgear) {

@@ -4,6 +4,8 @@
 #include "platform/animals/AnimalFigure.h"
 #include "platform/animals/AnimalPrefabs.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/MeshShapes.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/kit/ShotQuery.h"
 #include "platform/kit/Weapon.h"
@@ -120,4 +122,39 @@ TEST_F(AnimalBodyTest, AHitItLivesThroughJoltsTheBodyAwayAndItSettles) {
   Animal& deer = *BuildAnimal(AnimalKind::Deer, {10, 0, 0}).GetComponent<Animal>();
   deer.ApplyDamage(deer.hitPoints + 1, &hunter.transform());
   EXPECT_LT(deer.lastHitTime, 0.0f) << "no flinch from the killing hit";
+}
+
+// The body is drawn coarser the smaller the camera sees it: fine up close and through a narrow
+// field of view (a scope), coarser far off, with the kind's shared meshes of each level, and it
+// does not flicker between two levels on a boundary.
+TEST_F(AnimalBodyTest, TheBodyIsDrawnCoarserTheSmallerItIsSeen) {
+  GameObject& eye = GameObject::Create("Eye");
+  eye.setTag("MainCamera");
+  Camera& camera = eye.AddComponent<Camera>();
+  GameObject& near = BuildAnimal(AnimalKind::Zebra, {0, 0, 6});
+  GameObject& far = BuildAnimal(AnimalKind::Zebra, {0, 0, 80});
+  GameObject& alsoFar = BuildAnimal(AnimalKind::Zebra, {3, 0, 80});
+  auto torso = [](GameObject& g) { return g.transform().Find("Body")->GetComponent<MeshRenderer>()->customMesh.get(); };
+  auto leg = [](GameObject& g) { return g.transform().Find("Body/LegBackLeft")->GetComponent<MeshRenderer>()->customMesh.get(); };
+  frames(2);
+  EXPECT_EQ(near.GetComponent<AnimalFigure>()->detail, 0);
+  EXPECT_EQ(far.GetComponent<AnimalFigure>()->detail, shapes::kDetailLevels - 1);
+  EXPECT_EQ(torso(near), AnimalTorsoMesh("Zebra", 0));
+  EXPECT_EQ(torso(far), torso(alsoFar)) << "shared at each level";
+  EXPECT_EQ(leg(far), AnimalLegMesh("Zebra", shapes::kDetailLevels - 1));
+  EXPECT_LT(torso(far)->positions.size() * 4, torso(near)->positions.size());
+  camera.fieldOfView = 6.0f;  // through a scope
+  frames(1);
+  EXPECT_EQ(far.GetComponent<AnimalFigure>()->detail, 0);
+
+  for (int current = 0; current < shapes::kDetailLevels; ++current) {
+    SCOPED_TRACE(current);
+    for (float d = 1; d < 100; d += 0.5f) {
+      int level = AnimalFigure::DetailFor(d, 60, current);
+      EXPECT_GE(level, AnimalFigure::DetailFor(d - 0.5f, 60, current)) << d << " m: coarser only further off";
+      if (level != current) {
+        EXPECT_EQ(AnimalFigure::DetailFor(d, 60, level), level) << d << " m: kept once switched";
+      }
+    }
+  }
 }

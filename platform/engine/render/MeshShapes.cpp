@@ -1,5 +1,6 @@
 #include "platform/engine/render/MeshShapes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sh::shapes {
@@ -18,30 +19,39 @@ void paint(Mesh& m, size_t firstVertex, const Paint& p) {
   for (size_t i = firstVertex; i < m.positions.size(); ++i) m.colors[i] = p(m.positions[i]);
 }
 
-const Mesh& unitSphere() {
-  static const Mesh sphere = [] {
-    Mesh s;
-    const int rings = 14, segments = 20;
-    for (int r = 0; r <= rings; ++r) {
-      float lat = kPi * static_cast<float>(r) / rings;
-      for (int g = 0; g <= segments; ++g) {
-        float lon = 2 * kPi * static_cast<float>(g) / segments;
-        Vec3 p(std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon));
-        s.add(p, p);
-      }
+thread_local int detail = 0;
+
+// Sides and bands of a tube at the current detail level: all, two thirds, a third.
+int coarser(int n, int least) { return std::max(least, n * (kDetailLevels - detail) / kDetailLevels); }
+
+Mesh sphereOf(int rings, int segments) {
+  Mesh s;
+  for (int r = 0; r <= rings; ++r) {
+    float lat = kPi * static_cast<float>(r) / rings;
+    for (int g = 0; g <= segments; ++g) {
+      float lon = 2 * kPi * static_cast<float>(g) / segments;
+      Vec3 p(std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon));
+      s.add(p, p);
     }
-    for (int r = 0; r < rings; ++r)
-      for (int g = 0; g < segments; ++g) {
-        auto a = static_cast<std::uint32_t>(r * (segments + 1) + g), b = a + segments + 1;
-        s.triangle(a, b, a + 1);
-        s.triangle(a + 1, b, b + 1);
-      }
-    faceOutward(s, 0, Vec3(0));
-    return s;
-  }();
-  return sphere;
+  }
+  for (int r = 0; r < rings; ++r)
+    for (int g = 0; g < segments; ++g) {
+      auto a = static_cast<std::uint32_t>(r * (segments + 1) + g), b = a + segments + 1;
+      s.triangle(a, b, a + 1);
+      s.triangle(a + 1, b, b + 1);
+    }
+  faceOutward(s, 0, Vec3(0));
+  return s;
+}
+
+const Mesh& unitSphere() {
+  static const Mesh spheres[kDetailLevels] = {sphereOf(14, 20), sphereOf(8, 12), sphereOf(5, 7)};
+  return spheres[std::clamp(detail, 0, kDetailLevels - 1)];
 }
 }  // namespace
+
+DetailScope::DetailScope(int level) : saved_(detail) { detail = std::clamp(level, 0, kDetailLevels - 1); }
+DetailScope::~DetailScope() { detail = saved_; }
 
 Color mix(const Color& a, const Color& b, float t) {
   t = clamp01(t);
@@ -61,6 +71,8 @@ void ellipsoid(Mesh& m, const Vec3& at, const Vec3& radii, const Quat& turn, con
 void ellipsoid(Mesh& m, const Vec3& at, const Vec3& radii, const Paint& p) { ellipsoid(m, at, radii, Quat(1, 0, 0, 0), p); }
 
 void tube(Mesh& m, const Vec3& a, const Vec3& b, float ra, float rb, const Paint& p, int sides, int lengthwise) {
+  sides = coarser(sides, 4);
+  lengthwise = coarser(lengthwise, 1);
   Vec3 d = normalizedOrZero(b - a);
   if (d == Vec3(0)) return;
   Vec3 u = glm::normalize(glm::cross(d, std::fabs(d.y) < 0.9f ? vec::up : Vec3(1, 0, 0)));

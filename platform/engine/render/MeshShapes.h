@@ -13,6 +13,20 @@ namespace sh::shapes {
 
 using Paint = std::function<Color(const Vec3& at)>;
 
+// How finely the parts made while a scope lives are divided: level 0 as asked, 1 and 2 coarser,
+// for bodies seen from afar. The level is the making thread's own.
+inline constexpr int kDetailLevels = 3;
+class DetailScope {
+ public:
+  explicit DetailScope(int level);
+  ~DetailScope();
+  DetailScope(const DetailScope&) = delete;
+  DetailScope& operator=(const DetailScope&) = delete;
+
+ private:
+  int saved_;
+};
+
 Color mix(const Color& a, const Color& b, float t);  // t clamped to [0, 1]
 Color shade(const Color& c, float f);
 Paint flat(const Color& c);
