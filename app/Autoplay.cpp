@@ -20,6 +20,7 @@
 #include "platform/kit/CharacterDamage.h"
 #include "platform/kit/MouseLook.h"
 #include "platform/kit/PlayerCharacter.h"
+#include "platform/kit/PlayerWeapons.h"
 #include "platform/kit/Weapon.h"
 #include "platform/engine/render/Renderer.h"
 #include "player/pickup.h"
@@ -103,10 +104,15 @@ bool nearHippo(const Vec3& p, const std::vector<Animal*>& animals) {
   return false;
 }
 
+Weapon* currentWeapon() {
+  PlayerCharacter* player = PlayerCharacter::instance.get();
+  PlayerWeapons* weapons = player ? player->weapons() : nullptr;
+  return weapons ? weapons->CurrentWeapon() : nullptr;
+}
+
 float weaponRange() {
-  for (Weapon* w : FindObjectsOfType<Weapon>())
-    if (w->isActiveAndEnabled()) return w->range;
-  return 80.0f;
+  const Weapon* w = currentWeapon();
+  return w ? w->range : 80.0f;
 }
 
 }  // namespace
@@ -114,7 +120,7 @@ float weaponRange() {
 Autoplay::Autoplay(int levels, std::ostream& out) : levels_(std::max(1, levels)), out_(out) {}
 
 void Autoplay::releaseControls() {
-  for (const char* b : {"fire", "aim", "sprint", "jump", "use", "pause"}) Input::SetButton(b, false);
+  for (const char* b : {"fire", "aim", "sprint", "jump", "use", "pause", "reload", "switch-weapon"}) Input::SetButton(b, false);
   for (const char* a : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse Scroll Wheel"}) Input::SetAxis(a, 0.0f);
 }
 
@@ -239,7 +245,7 @@ void Autoplay::hunt() {
   Camera* camera = Camera::main();
   if (!player || player->dead || !camera || Time::timeScale() <= 0.0f) return;
   Vec3 me = player->transform().position();
-  if (fightNpc(*player) || callRanger(*player)) return;
+  if (tendWeapon(quietAround(me)) || fightNpc(*player) || callRanger(*player)) return;
 
   // Keep the target until it dies or takes too long; take a much nearer one on the way.
   std::vector<Animal*> animals = FindObjectsOfType<Animal>();
@@ -282,6 +288,36 @@ void Autoplay::hunt() {
   }
 
   approach(aimPoint(*target), target->transform().position(), std::min(kEngageDistance, weaponRange() * 0.8f), 1.5f, true);
+}
+
+// Nothing to shoot at near the hunter: no animal within the weapon's reach or about to come
+// into it, no hostile NPC.
+bool Autoplay::quietAround(const Vec3& me) const {
+  float reach = std::max(kEngageDistance + 20.0f, weaponRange());
+  for (Animal* a : FindObjectsOfType<Animal>())
+    if (huntable(*a) && distance(a->transform().position(), me) < reach) return false;
+  for (AI* ai : FindObjectsOfType<AI>())
+    if (npcAlive(*ai) && ai->factionNum != 1 && distance(ai->transform().position(), me) < kNpcThreatDistance) return false;
+  return true;
+}
+
+// The magazine refilled when it is empty, or at a quiet moment when it is not full; a weapon
+// with no rounds left at all is put away for the next one that has some. True in a step the bot
+// presses a control for it (it does nothing else then).
+bool Autoplay::tendWeapon(bool quiet) {
+  PlayerCharacter* player = PlayerCharacter::instance.get();
+  PlayerWeapons* weapons = player ? player->weapons() : nullptr;
+  Weapon* w = weapons ? weapons->CurrentWeapon() : nullptr;
+  if (!w || w->reloading) return false;
+  bool anotherHasRounds = false;
+  for (Weapon* other : weapons->activeWeapons()) anotherHasRounds = anotherHasRounds || (other != w && !other->outOfRounds());
+  const char* control = nullptr;
+  if (w->outOfRounds() && anotherHasRounds) control = "switch-weapon";
+  else if (w->reserve > 0 && (w->magazine <= 0 || (quiet && w->magazine < w->magazineSize))) control = "reload";
+  // One press, then let go, so that the next press counts.
+  controlDown_ = control && !controlDown_;
+  if (control) Input::SetButton(control, controlDown_);
+  return controlDown_;
 }
 
 bool Autoplay::fightNpc(PlayerCharacter& player) {
@@ -376,7 +412,7 @@ float Autoplay::approach(const Vec3& aim, const Vec3& at, float engage, float to
   float pitch = std::asin(std::clamp(forward.y, -1.0f, 1.0f)) * kRad2Deg;
   float dYaw = deltaAngle(yaw, wantYaw), dPitch = wantPitch - pitch;
   MouseLook* look = FindObjectOfType<MouseLook>();
-  float sensitivity = look && look->sensitivity > 0 ? look->sensitivity : 4.0f;
+  float sensitivity = look && look->effectiveSensitivity() > 0 ? look->effectiveSensitivity() : 4.0f;
   Input::SetAxis("Mouse X", std::clamp(dYaw * 0.5f, -20.0f, 20.0f) / sensitivity);
   Input::SetAxis("Mouse Y", std::clamp(dPitch * 0.5f, -20.0f, 20.0f) / sensitivity);
 

@@ -47,6 +47,8 @@ class Autoplay {
   float approach(const Vec3& aim, const Vec3& at, float engage, float tolerance, bool fire);
   // The nearest hostile NPC close by or coming for the hunter is shot first; true while fighting.
   bool fightNpc(PlayerCharacter& player);
+  bool quietAround(const Vec3& me) const;
+  bool tendWeapon(bool quiet);
   // Early in a level, walks up to its ranger and uses it once so that it follows.
   bool callRanger(PlayerCharacter& player);
   // A cash or weapon pickup near `me` to collect on the way (nullptr when none is worth the walk).
@@ -76,6 +78,7 @@ class Autoplay {
   std::set<int> npcSkipped_;
   bool rangerCalled_ = false;
   bool useDown_ = false;
+  bool controlDown_ = false;  // the reload or weapon switch pressed in the last step
   float lastClick_ = -1.0f;
   float sceneSince_ = 0.0f;
   std::string scene_;

@@ -3,6 +3,7 @@
 
 #include "flow/LevelTriggers.h"
 #include "flow/Timer.h"
+#include "hud/AmmoCounter.h"
 #include "hud/DialgueManager.h"
 #include "hud/EnemyHealthBars.h"
 #include "hud/PlayerHealhSlider.h"
@@ -34,6 +35,12 @@ void hudCommand(Console& c, const Console::Args& a) {
     if (shown(b->healthBarSlider.get()))
       out << "animal bar " << (b->healthBarText ? b->healthBarText->text : std::string()) << " "
           << formatNumber(b->healthBarSlider->value()) << "\n";
+  for (AmmoCounter* ammo : FindObjectsOfType<AmmoCounter>())
+    if (shown(ammo->countText.get()) && !ammo->countText->text.empty()) {
+      out << "ammo " << (ammo->weaponText ? ammo->weaponText->text : std::string()) << " " << ammo->countText->text;
+      if (ammo->statusText && !ammo->statusText->text.empty()) out << " - " << ammo->statusText->text;
+      out << "\n";
+    }
   for (Radar* r : FindObjectsOfType<Radar>()) {
     int onRadar = 0;
     for (const auto* list : {&r->radarMarkers(), &r->borderMarkers()})

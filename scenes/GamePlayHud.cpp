@@ -1,5 +1,6 @@
 #include "scenes/GamePlayHud.h"
 
+#include "hud/AmmoCounter.h"
 #include "hud/DialgueManager.h"
 #include "hud/EnemyHealthBars.h"
 #include "hud/PanelSlide.h"
@@ -72,6 +73,21 @@ void BuildHudDisplays(GameObject& hud, GameObject& view) {
   picture.sprite = "kill tally";
   picture.raycastTarget = false;
   tally.AddComponent<TotalKilledImages>().totalKilled = {"kill tally 1", "kill tally 2", "kill tally 3", "kill tally 4"};
+
+  // The current weapon's rounds, low at the bottom right across from the health bar (clear of
+  // the dialogue box above it): its name, the count, a reload bar along the bottom and the
+  // status line over the panel.
+  GameObject& ammo = placed(hud, "AmmoCount", {1, 0}, {-195, 40}, {350, 60});
+  Image& backing = ammo.AddComponent<Image>();
+  backing.color = Color{0.05f, 0.04f, 0.02f, 0.5f};
+  backing.raycastTarget = false;
+  AmmoCounter& counter = ammo.AddComponent<AmmoCounter>();
+  counter.weaponText = &caption(ammo, "WeaponName", "", {0, 0.5f}, {72, 0}, {124, 40}, 22, TextAnchor::MiddleLeft);
+  counter.countText = &caption(ammo, "Rounds", "", {1, 0.5f}, {-120, 0}, {220, 50}, 40, TextAnchor::MiddleRight);
+  counter.statusText = &caption(ammo, "Status", "", {1, 1}, {-205, 18}, {390, 30}, 22, TextAnchor::MiddleRight);
+  GameObject& reload = placed(ammo, "ReloadBar", {0.5f, 0}, {0, 5}, {330, 6});
+  counter.reloadBar = &gauge(reload, {0.95f, 0.8f, 0.35f, 1}, 1.0f);
+  reload.SetActive(false);
 }
 
 void BuildRadar(GameObject& player, GameObject& view) {

@@ -241,6 +241,7 @@ bool DesktopGame::frame(float dt) {
   s.renderer.draw(w, h, s.debug);
   s.window.beginImGuiFrame();
   float ppp = s.pixelsPerPoint();
+  drawScopeView(*ImGui::GetBackgroundDrawList(), ppp);
   drawWorldOverlays(*ImGui::GetBackgroundDrawList(), ppp, s.window.uiFont());
   s.ui.draw(*ImGui::GetBackgroundDrawList(), ppp);
   drawOverlays(*ImGui::GetBackgroundDrawList(), playerInControl(), s.window.uiFont());

@@ -12,13 +12,14 @@ namespace {
 
 const Binding kBindings[] = {
     {"move", "W A S D / left stick"},      {"look", "mouse / right stick"},
-    {"fire", "left mouse / right trigger"}, {"aim", "right mouse / left trigger"},
+    {"fire", "left mouse / right trigger"}, {"aim", "right mouse / left trigger; the sniper rifle's scope"},
     {"use", "F / X button"},                {"grenade", "G / Y button"},
     {"jump", "Space / A button"},           {"sprint", "Left Shift / left stick press"},
     {"crouch", "C / B button"},             {"prone", "Z / d-pad down"},
     {"lean-left", "Q / left shoulder"},     {"lean-right", "E / right shoulder"},
     {"toggle-camera", "V / right stick press; tap: first/third person, hold: orbit"},
-    {"switch weapon", "Tab / d-pad right"},  {"pause", "P / Start"},                 {"back", "Escape / Back"},
+    {"switch weapon", "Tab / d-pad right"}, {"reload", "R / d-pad left"},
+    {"pause", "P / Start"},                 {"back", "Escape / Back"},
     {"zoom", "mouse wheel (third person)"},                {"full screen", "F11"},
     {"help", "F1"},                         {"debug view", "F3"},
 };
@@ -36,6 +37,7 @@ const char* buttonForKey(SDL_Keycode k) {
     case SDLK_v: return "toggle-camera";
     case SDLK_p: return "pause";
     case SDLK_TAB: return "switch-weapon";
+    case SDLK_r: return "reload";
     default: return nullptr;
   }
 }
@@ -53,6 +55,7 @@ const char* buttonForPad(Uint8 b) {
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "prone";
     case SDL_CONTROLLER_BUTTON_START: return "pause";
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "switch-weapon";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "reload";
     default: return nullptr;
   }
 }

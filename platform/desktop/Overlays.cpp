@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/adsdk/AdMediation.h"
 #include "platform/desktop/UiPainter.h"
@@ -16,6 +17,7 @@
 #include "platform/markers/ScreenMarkerManager.h"
 #include "platform/kit/HitFeedback.h"
 #include "platform/kit/PlayerCharacter.h"
+#include "platform/kit/WeaponScope.h"
 
 namespace sh::desktop {
 namespace {
@@ -32,6 +34,74 @@ void drawCrosshair(ImDrawList& list) {
     list.AddLine({c.x, c.y - gap - arm}, {c.x, c.y - gap}, col, t);
     list.AddLine({c.x, c.y + gap}, {c.x, c.y + gap + arm}, col, t);
   }
+}
+
+// The view through the scope: black round a lens that fills most of the window's height, the
+// lens darkening at its rim, and a duplex reticle: a fine cross with mil-dots along it, heavy
+// posts from the rim inward. The surround leaves the corner views of other cameras (the radar)
+// uncovered.
+void drawScope(ImDrawList& list, float pixelsPerPoint) {
+  ImVec2 size = ImGui::GetIO().DisplaySize;
+  if (!(size.x > 4.0f && size.y > 4.0f)) return;
+  ImVec2 c{size.x * 0.5f, size.y * 0.5f};
+  float r = std::min(size.x, size.y) * 0.46f, far = std::hypot(size.x, size.y);
+  const ImU32 black = IM_COL32(0, 0, 0, 255);
+  constexpr int kSegments = 96;
+
+  std::vector<ImVec4> clips{{0, 0, size.x, size.y}};
+  float h = static_cast<float>(Screen::height());
+  for (Camera* cam : Camera::allCameras()) {
+    if (!cam->isActiveAndEnabled() || cam == Camera::main() || cam->rect.width >= 1.0f) continue;
+    ScreenRect p = cam->pixelRect();
+    ImVec2 lo{p.x / pixelsPerPoint, (h - p.y - p.height) / pixelsPerPoint};
+    ImVec2 hi{(p.x + p.width) / pixelsPerPoint, (h - p.y) / pixelsPerPoint};
+    std::vector<ImVec4> next;  // each clip rectangle less the corner view: up to four around it
+    for (const ImVec4& k : clips) {
+      if (hi.x <= k.x || lo.x >= k.z || hi.y <= k.y || lo.y >= k.w) {
+        next.push_back(k);
+        continue;
+      }
+      if (lo.x > k.x) next.push_back({k.x, k.y, lo.x, k.w});
+      if (hi.x < k.z) next.push_back({hi.x, k.y, k.z, k.w});
+      float x0 = std::max(k.x, lo.x), x1 = std::min(k.z, hi.x);
+      if (lo.y > k.y) next.push_back({x0, k.y, x1, lo.y});
+      if (hi.y < k.w) next.push_back({x0, hi.y, x1, k.w});
+    }
+    clips = next;
+  }
+  // Quads that meet edge to edge: without the soft edges of anti-aliasing, no seam shows.
+  ImDrawListFlags flags = list.Flags;
+  list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
+  for (const ImVec4& k : clips) {
+    list.PushClipRect({k.x, k.y}, {k.z, k.w});
+    for (int i = 0; i < kSegments; ++i) {
+      float a0 = 6.2831853f * i / kSegments, a1 = 6.2831853f * (i + 1) / kSegments;
+      ImVec2 d0{std::cos(a0), std::sin(a0)}, d1{std::cos(a1), std::sin(a1)};
+      list.AddQuadFilled({c.x + d0.x * r, c.y + d0.y * r}, {c.x + d0.x * far, c.y + d0.y * far},
+                         {c.x + d1.x * far, c.y + d1.y * far}, {c.x + d1.x * r, c.y + d1.y * r}, black);
+    }
+    list.PopClipRect();
+  }
+  list.Flags = flags;
+  // The rim: the glass darkening over its last tenth.
+  for (int i = 0; i < 6; ++i) {
+    float t = static_cast<float>(i) / 6.0f;
+    list.AddCircle(c, r * (0.9f + 0.1f * t), IM_COL32(0, 0, 0, static_cast<int>(40 + 150 * t)), kSegments, r * 0.02f);
+  }
+  const ImU32 ink = IM_COL32(0, 0, 0, 235);
+  float fine = std::max(1.0f, r * 0.004f), post = std::max(3.0f, r * 0.022f), inner = r * 0.5f;
+  list.AddLine({c.x - r, c.y}, {c.x + r, c.y}, ink, fine);
+  list.AddLine({c.x, c.y - r}, {c.x, c.y + r}, ink, fine);
+  for (float s : {-1.0f, 1.0f}) {
+    list.AddLine({c.x + s * inner, c.y}, {c.x + s * r, c.y}, ink, post);
+    list.AddLine({c.x, c.y + s * inner}, {c.x, c.y + s * r}, ink, post);
+  }
+  float step = inner / 5.0f, dot = std::max(1.5f, r * 0.011f);
+  for (int i = 1; i < 5; ++i)
+    for (float s : {-1.0f, 1.0f}) {
+      list.AddCircleFilled({c.x + s * step * i, c.y}, dot, ink, 12);
+      list.AddCircleFilled({c.x, c.y + s * step * i}, dot, ink, 12);
+    }
 }
 
 // A shot that met a live target: four ticks round the crosshair, white for a hit and red and
@@ -209,6 +279,15 @@ bool playerInControl() {
          !AdMediation::Instance().interstitialOnScreen() && !dialogButtonClickable();
 }
 
+bool scopeOnView() {
+  const WeaponScope* scope = WeaponScope::OfMainCamera();
+  return scope && scope->isActiveAndEnabled() && scope->scoped;
+}
+
+void drawScopeView(ImDrawList& list, float pixelsPerPoint) {
+  if (scopeOnView()) drawScope(list, pixelsPerPoint);
+}
+
 void drawWorldOverlays(ImDrawList& list, float pixelsPerPoint, ImFont* font) {
   drawMarkers(list, pixelsPerPoint, font);
   drawDamageFlash(list);
@@ -218,7 +297,7 @@ void drawWorldOverlays(ImDrawList& list, float pixelsPerPoint, ImFont* font) {
 void drawOverlays(ImDrawList& list, bool crosshair, ImFont* font) {
   AdMediation& ads = AdMediation::Instance();
   if (crosshair) {
-    drawCrosshair(list);
+    if (!scopeOnView()) drawCrosshair(list);  // the reticle is the scope's own
     drawHitMarker(list);
   }
   if (ads.bannerShown()) drawBanner(list, font, bannerOnTop(ads));

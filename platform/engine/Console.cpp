@@ -28,7 +28,8 @@ std::map<std::string, Command>& commands() {
 }
 
 const char* kPlayerButtons[] = {"fire",   "aim",   "use",       "grenade",    "jump",          "sprint",
-                                "crouch", "prone", "lean-left", "lean-right", "toggle-camera", "pause", "switch-weapon"};
+                                "crouch", "prone", "lean-left", "lean-right", "toggle-camera", "pause", "switch-weapon",
+                                "reload"};
 
 void need(const Console::Args& a, size_t min, size_t max, const char* usage) {
   if (a.size() < min || a.size() > max) throw ConsoleError{std::string("usage: ") + usage};
@@ -402,7 +403,7 @@ void ConsoleBuiltins::install() {
       for (const char* b : kPlayerButtons) known = known || a[1] == b;
       if (!known)
         throw ConsoleError{"unknown button '" + a[1] +
-                           "' (fire aim use grenade jump sprint crouch prone lean-left lean-right toggle-camera pause switch-weapon)"};
+                           "' (fire aim use grenade jump sprint crouch prone lean-left lean-right toggle-camera pause switch-weapon reload)"};
       Input::SetButton(a[1], held);
     };
   };

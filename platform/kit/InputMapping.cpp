@@ -28,6 +28,7 @@ void InputMapping::Update() {
   toggleCameraPress = T::GetButtonDown("toggle-camera");
   toggleCameraHold = T::GetButton("toggle-camera");
   switchWeaponPress = T::GetButtonDown("switch-weapon");
+  reloadPress = T::GetButtonDown("reload");
   sprintHold = T::GetButton("sprint");
   crouchPress = T::GetButtonDown("crouch");
   pronePress = T::GetButtonDown("prone");
@@ -44,7 +45,7 @@ void InputMapping::Update() {
 
 void InputMapping::Clear() {
   pausePress = usePress = useHold = firePress = fireHold = aimHold = false;
-  grenadePress = grenadeHold = toggleCameraPress = toggleCameraHold = switchWeaponPress = false;
+  grenadePress = grenadeHold = toggleCameraPress = toggleCameraHold = switchWeaponPress = reloadPress = false;
   sprintHold = crouchPress = pronePress = jumpPress = jumpHold = leanLeftHold = leanRightHold = false;
   moveX = moveY = lookX = lookY = zoom = 0.0f;
 }
@@ -59,6 +60,7 @@ SH_REFLECT(InputMapping) {
   cls.field("aimHold", &InputMapping::aimHold);
   cls.field("grenadePress", &InputMapping::grenadePress);
   cls.field("switchWeaponPress", &InputMapping::switchWeaponPress);
+  cls.field("reloadPress", &InputMapping::reloadPress);
   cls.field("grenadeHold", &InputMapping::grenadeHold);
   cls.field("toggleCameraPress", &InputMapping::toggleCameraPress);
   cls.field("toggleCameraHold", &InputMapping::toggleCameraHold);

@@ -15,6 +15,7 @@ class InputMapping : public Component {
   bool grenadePress = false, grenadeHold = false;
   bool toggleCameraPress = false, toggleCameraHold = false;
   bool switchWeaponPress = false;  // on to the next available weapon
+  bool reloadPress = false;
   bool sprintHold = false;
   bool crouchPress = false, pronePress = false;
   bool jumpPress = false, jumpHold = false;

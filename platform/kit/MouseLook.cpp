@@ -29,9 +29,9 @@ void MouseLook::Update() {
   if (!std::isfinite(lookY)) lookY = 0.0f;
   if (Time::timeScale() <= 0.0f) lookX = lookY = 0.0f;  // a paused game does not turn the view
 
-  horizontalDelta = lookX * sensitivity;
+  horizontalDelta = lookX * effectiveSensitivity();
   yaw = std::fmod(yaw + horizontalDelta, 360.0f);
-  pitch = std::clamp(pitch + lookY * sensitivity, minimumPitch, maximumPitch);
+  pitch = std::clamp(pitch + lookY * effectiveSensitivity(), minimumPitch, maximumPitch);
   if (lookX != 0.0f || lookY != 0.0f) lastMovedTime = Time::time();
 
   float settle = std::min(1.0f, recoilReturnSpeed * Time::deltaTime());
@@ -46,6 +46,7 @@ void MouseLook::Update() {
 SH_REFLECT(MouseLook) {
   cls.order(-45);
   cls.field("sensitivity", &MouseLook::sensitivity);
+  cls.field("lookScale", &MouseLook::lookScale);
   cls.field("minimumPitch", &MouseLook::minimumPitch);
   cls.field("maximumPitch", &MouseLook::maximumPitch);
   cls.field("yaw", &MouseLook::yaw);

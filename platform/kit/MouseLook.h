@@ -14,6 +14,7 @@ class MouseLook : public Component {
   float minimumPitch = -85.0f;
   float maximumPitch = 85.0f;
   float recoilReturnSpeed = 8.0f;  // share of the recoil that settles per second
+  float lookScale = 1.0f;        // slowing of the look while the view is zoomed (1: none)
 
   float yaw = 0.0f;             // degrees about the world up axis
   float pitch = 0.0f;           // degrees, positive looks up
@@ -33,6 +34,8 @@ class MouseLook : public Component {
   void Update() override;
   // A kick from a shot: up by `vertical`, sideways by `horizontal` degrees.
   void AddRecoil(float vertical, float horizontal);
+  // Degrees of turn per unit of look axis, as the view turns now.
+  float effectiveSensitivity() const { return sensitivity * lookScale; }
   // The view's rotation from yaw, pitch and recoil.
   Quat viewRotation() const;
 };

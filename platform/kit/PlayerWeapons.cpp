@@ -26,9 +26,19 @@ Weapon* PlayerWeapons::CurrentWeapon() const {
   return weapons[std::clamp(currentWeapon, 0, static_cast<int>(weapons.size()) - 1)];
 }
 
+// A weapon put down mid-reload keeps what its magazine and reserve held.
 void PlayerWeapons::SelectWeapon(int index) {
+  Weapon* before = CurrentWeapon();
   int n = static_cast<int>(activeWeapons().size());
   if (n > 0) currentWeapon = ((index % n) + n) % n;
+  if (before && before != CurrentWeapon()) before->CancelReload();
+}
+
+bool PlayerWeapons::ReloadCurrent() {
+  Weapon* w = CurrentWeapon();
+  PlayerCharacter* pc = player.get();
+  if (!w || !pc || pc->dead) return false;
+  return w->StartReload();
 }
 
 void PlayerWeapons::NextWeapon() { SelectWeapon(currentWeapon + 1); }
@@ -44,7 +54,11 @@ bool PlayerWeapons::FireCurrent() {
   PlayerCharacter* pc = player.get();
   if (!w || !pc || pc->dead || offhandThrowActive()) return false;
   if (PlayerMovement* m = pc->movement(); m && m->sprintActive) m->CancelSprint();
-  if (!w->Fire(pc->viewOrigin(), pc->viewDirection())) return false;
+  if (!w->Fire(pc->viewOrigin(), pc->viewDirection())) {
+    // The trigger on an empty magazine clicks, and a reload follows when there is one to do.
+    if (w->magazine <= 0 && !w->reloading && w->reserve > 0) w->StartReload();
+    return false;
+  }
   if (PlayerMovement* m = pc->movement(); m && m->mouseLook)
     m->mouseLook->AddRecoil(w->recoilVertical, w->recoilHorizontal * (w->shotsFired % 2 ? 1.0f : -1.0f));
   return true;
@@ -57,6 +71,7 @@ void PlayerWeapons::Update() {
   SelectWeapon(currentWeapon);  // keeps the index valid when weapons are switched on or off
   if (in->switchWeaponPress) NextWeapon();
   if (in->grenadePress) ThrowOffhand();
+  if (in->reloadPress) ReloadCurrent();
   Weapon* w = CurrentWeapon();
   if (w && (in->firePress || (w->automatic && in->fireHold))) FireCurrent();
 }
@@ -70,6 +85,7 @@ SH_REFLECT(PlayerWeapons) {
   cls.method("SelectWeapon", &PlayerWeapons::SelectWeapon);
   cls.method("NextWeapon", &PlayerWeapons::NextWeapon);
   cls.method("FireCurrent", &PlayerWeapons::FireCurrent);
+  cls.method("ReloadCurrent", &PlayerWeapons::ReloadCurrent);
   cls.method("ThrowOffhand", &PlayerWeapons::ThrowOffhand);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The kit's weapons component on the weapon root: the weapons are its children that carry a
-// Weapon and are active; it fires the current one from the view and runs off-hand throws.
+// Weapon and are active; it fires and reloads the current one from the view and runs off-hand
+// throws. Switching away from a weapon stops its reload.
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -28,6 +29,8 @@ class PlayerWeapons : public Component {
   void NextWeapon();
   // Fires the current weapon from the player's view (pressing the trigger once).
   bool FireCurrent();
+  // Starts the current weapon's reload (see Weapon::StartReload).
+  bool ReloadCurrent();
   void ThrowOffhand();
   bool offhandThrowActive() const;
 };

@@ -1,6 +1,10 @@
 #include "platform/kit/Prefabs.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "platform/engine/Layers.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/physics/CharacterController.h"
@@ -19,18 +23,41 @@
 #include "platform/kit/VisibleBody.h"
 #include "platform/kit/Weapon.h"
 #include "platform/kit/WeaponModel.h"
+#include "platform/kit/WeaponScope.h"
 #include "platform/kit/WorldRecenter.h"
 
 namespace sh {
 
+// Magazines small enough that a reload comes in the middle of a fight, reserves that last a
+// level's hunt with its lions and misses.
 std::vector<WeaponSetup> DefaultWeapons() {
   return {
-      {"Pistol", 25.0f, 0.35f, 80.0f},
-      {"Rifle", 45.0f, 0.6f, 300.0f},
-      {"Shotgun", 70.0f, 0.9f, 40.0f},
-      {"AssaultRifle", 20.0f, 0.1f, 150.0f, true},
-      {"SniperRifle", 110.0f, 1.2f, 500.0f},
+      {.name = "Pistol", .damage = 25.0f, .fireRate = 0.35f, .range = 80.0f,
+       .magazineSize = 12, .reserve = 120, .reloadTime = 1.4f},
+      {.name = "Rifle", .damage = 45.0f, .fireRate = 0.6f, .range = 300.0f,
+       .magazineSize = 5, .reserve = 45, .reloadTime = 2.2f},
+      {.name = "Shotgun", .damage = 70.0f, .fireRate = 0.9f, .range = 40.0f,
+       .magazineSize = 6, .reserve = 36, .reloadTime = 2.6f},
+      {.name = "AssaultRifle", .damage = 20.0f, .fireRate = 0.1f, .range = 150.0f, .automatic = true,
+       .magazineSize = 30, .reserve = 180, .reloadTime = 2.4f},
+      {.name = "SniperRifle", .damage = 110.0f, .fireRate = 1.2f, .range = 500.0f,
+       .magazineSize = 5, .reserve = 30, .reloadTime = 3.0f, .scopeZoom = 4.0f},
   };
+}
+
+std::string WeaponSetupProblem(const WeaponSetup& w) {
+  auto number = [](float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return std::string(text);
+  };
+  if (w.magazineSize <= 0) return "magazine size " + std::to_string(w.magazineSize) + " (it must hold at least 1 round)";
+  if (w.reserve < 0) return "reserve " + std::to_string(w.reserve) + " (it must not be negative)";
+  if (!std::isfinite(w.reloadTime) || w.reloadTime < 0.0f)
+    return "reload time " + number(w.reloadTime) + " (it must be 0 seconds or more)";
+  if (!std::isfinite(w.scopeZoom) || w.scopeZoom < 1.0f)
+    return "scope zoom " + number(w.scopeZoom) + " (it must be 1, no scope, or more)";
+  return "";
 }
 
 namespace {
@@ -152,6 +179,10 @@ GameObject& BuildPlayer(const PlayerSetup& setup) {
   weapons.player = &pc;
   pc.weaponObj = &weaponRoot;
   for (const WeaponSetup& w : setup.weapons) {
+    if (std::string problem = WeaponSetupProblem(w); !problem.empty()) {
+      Log::Write("Weapon \"" + w.name + "\" left out: its " + problem);
+      continue;
+    }
     GameObject& g = GameObject::Create(w.name, &weaponRoot.transform());
     Weapon& weapon = g.AddComponent<Weapon>();
     weapon.weaponName = w.name;
@@ -160,6 +191,12 @@ GameObject& BuildPlayer(const PlayerSetup& setup) {
     weapon.range = w.range;
     weapon.automatic = w.automatic;
     weapon.silent = w.silent;
+    weapon.magazineSize = weapon.magazine = w.magazineSize;
+    weapon.reserve = w.reserve;
+    weapon.reloadTime = w.reloadTime;
+    weapon.scopeZoom = w.scopeZoom;
+    weapon.emptyClip = ProceduralSound::Make("empty click");
+    weapon.reloadClip = ProceduralSound::Make("reload");
     AudioSource& sound = g.AddComponent<AudioSource>();
     sound.playOnAwake = false;
     sound.clip = ProceduralSound::Make(WeaponPlanFor(w.name).shotSound);
@@ -167,6 +204,9 @@ GameObject& BuildPlayer(const PlayerSetup& setup) {
   }
 
   move.visibleBody = &buildVisibleBody(player, move);
+  WeaponScope& scope = camera.AddComponent<WeaponScope>();
+  scope.player = &pc;
+  scope.mouseLook = &look;
 
   Engine::get().endConstruction();
   return player;

@@ -1,5 +1,6 @@
 #include "platform/kit/Weapon.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/animals/Animal.h"
@@ -14,10 +15,23 @@ namespace sh {
 
 bool Weapon::ready() const { return Time::time() - lastShotStart >= fireRate; }
 
+void Weapon::play(const AudioClipRef& clip) {
+  if (AudioSource* sound = GetComponent<AudioSource>()) sound->PlayOneShot(clip);
+}
+
 bool Weapon::Fire(const Vec3& origin, const Vec3& direction, std::optional<ShotHit>* hit) {
-  if (!isActiveAndEnabled() || !ready() || !isFinite(origin) || !isFinite(direction)) return false;
+  if (!isActiveAndEnabled() || reloading || !ready() || !isFinite(origin) || !isFinite(direction)) return false;
   Vec3 dir = normalizedOrZero(direction);
   if (dir == Vec3(0)) return false;
+  if (magazine <= 0) {
+    // A held trigger on an automatic clicks at its fire rate, not every frame.
+    if (Time::time() - lastEmptyClick >= std::max(fireRate, 0.2f)) {
+      lastEmptyClick = Time::time();
+      play(emptyClip);
+    }
+    return false;
+  }
+  --magazine;
   lastShotStart = Time::time();
   ++shotsFired;
   if (AudioSource* sound = GetComponent<AudioSource>()) sound->PlayOneShot(sound->clip);
@@ -42,6 +56,42 @@ bool Weapon::Fire(const Vec3& origin, const Vec3& direction, std::optional<ShotH
   return true;
 }
 
+bool Weapon::StartReload() {
+  if (reloading || magazine >= magazineSize) return false;
+  if (reserve <= 0) {
+    lastDryReload = Time::time();
+    play(emptyClip);
+    return false;
+  }
+  reloading = true;
+  reloadEnd = Time::time() + std::max(reloadTime, 0.0f);
+  play(reloadClip);
+  if (reloadTime <= 0.0f) finishReload();
+  return true;
+}
+
+void Weapon::finishReload() {
+  int moved = std::clamp(magazineSize - magazine, 0, std::max(reserve, 0));
+  magazine += moved;
+  reserve -= moved;
+  reloading = false;
+}
+
+void Weapon::CancelReload() { reloading = false; }
+
+float Weapon::reloadProgress() const {
+  if (!reloading || reloadTime <= 0.0f) return 0.0f;
+  return std::clamp(1.0f - (reloadEnd - Time::time()) / reloadTime, 0.0f, 1.0f);
+}
+
+void Weapon::Update() {
+  if (reloading && Time::time() >= reloadEnd) finishReload();
+}
+
+// A weapon put away (switched off, or its player gone) stops reloading; the rounds stay where
+// they were.
+void Weapon::OnDisable() { CancelReload(); }
+
 void DealShotDamage(GameObject& hitObject, float damage, Transform* attacker) {
   float factor = 1.0f;
   if (const HitLocation* h = hitObject.GetComponent<HitLocation>()) factor = h->damageMultiplier;
@@ -64,6 +114,14 @@ SH_REFLECT(Weapon) {
   cls.field("hearingRange", &Weapon::hearingRange);
   cls.field("lastShotStart", &Weapon::lastShotStart);
   cls.field("shotsFired", &Weapon::shotsFired);
+  cls.field("magazineSize", &Weapon::magazineSize);
+  cls.field("magazine", &Weapon::magazine);
+  cls.field("reserve", &Weapon::reserve);
+  cls.field("reloadTime", &Weapon::reloadTime);
+  cls.field("reloading", &Weapon::reloading);
+  cls.field("scopeZoom", &Weapon::scopeZoom);
+  cls.method("StartReload", &Weapon::StartReload);
+  cls.method("CancelReload", &Weapon::CancelReload);
 }
 
 }  // namespace sh

@@ -1348,3 +1348,51 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DialogueOnScreenTest,
                          [](const auto& test) { return std::to_string(test.param.first) + "x" + std::to_string(test.param.second); });
 
 }  // namespace
+
+// The sniper rifle aimed on a level: black round the lens, the savanna through it, the reticle's
+// heavy posts, and the HUD's round count drawn over the surround; before aiming, the count and
+// no surround.
+TEST_F(FrontendTest, TheScopeShowsTheLensInItsBlackSurroundUnderTheHudsRoundCount) {
+  open(640, 360);
+  InstallGameHooks();
+  RegisterGameScenes();
+  Prefs::SetInt("Level", 1);
+  Prefs::SetInt("FirstTime", 1);
+  Prefs::SetInt("UnlockWeapon", 4);
+  SceneManager::LoadScene("GamePlay");
+  frames(3);
+  PlayerWeapons& weapons = *PlayerCharacter::instance->weapons();
+  weapons.SelectWeapon(4);
+  ASSERT_TRUE(weapons.CurrentWeapon()->hasScope());
+  FindObjectOfType<MouseLook>()->pitch = -4.0f;  // the plain in the lens
+  frames(5);
+  auto dark = [](Pixel p) { return p.r + p.g + p.b < 30; };
+  // Light pixels of the round count's text in its rectangle.
+  auto countDrawn = [&] {
+    ScreenRect r = GameObject::Find("Rounds")->GetComponent<RectTransform>()->screenRect();
+    int light = 0;
+    for (float x = r.x; x < r.x + r.width; x += 1.0f)
+      for (float y = r.y; y < r.y + r.height; y += 1.0f) {
+        Pixel p = at(x / width_, 1.0f - y / height_);
+        light += p.r > 200 && p.g > 200 && p.b > 200;
+      }
+    return light;
+  };
+  EXPECT_FALSE(dark(at(0.06f, 0.5f))) << "no surround before aiming";
+  EXPECT_GT(countDrawn(), 20) << "the round count is on the HUD";
+  EXPECT_FALSE(desktop::scopeOnView());
+
+  Input::SetButton("aim", true);
+  frames(30);
+  ASSERT_TRUE(desktop::scopeOnView());
+  EXPECT_TRUE(dark(at(0.06f, 0.5f))) << "the surround, left";
+  EXPECT_TRUE(dark(at(0.5f, 0.015f))) << "the surround, above";
+  EXPECT_FALSE(dark(at(0.45f, 0.3f))) << "the lens shows the savanna";
+  EXPECT_FALSE(dark(at(0.4f, 0.42f)));
+  EXPECT_TRUE(dark(at(0.5f + 0.46f * 0.75f * height_ / width_, 0.5f))) << "the reticle's right post";
+  EXPECT_GT(countDrawn(), 20) << "the round count over the surround";
+  Input::SetButton("aim", false);
+  frames(30);
+  EXPECT_FALSE(dark(at(0.06f, 0.5f))) << "the surround goes with the aim";
+  AdMediation::Reset();
+}

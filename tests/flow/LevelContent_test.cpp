@@ -204,7 +204,8 @@ TEST_F(LevelRunTest, AHeadlessLevelStandsOnItsTerrainAndMakesNothingOnlyDrawingN
 // animal, keeping clear of the hippos' water, and from shooting distance fires the weapon's
 // hit-scan shot at the animal's body at a human pace, closing in when cover is in the way and
 // turning to another animal for a while when one stays out of reach; an animal charging at it
-// comes first and gets the trigger as fast as the weapon allows. Every level ends in its completion dialog before
+// comes first and gets the trigger as fast as the weapon allows. It reloads when the magazine
+// is empty, and the first weapon's reserve lasts the level. Every level ends in its completion dialog before
 // the countdown runs out, and the player lives.
 TEST_F(LevelRunTest, EveryLevelIsWinnableInsideItsCountdown) {
   constexpr float kStep = 0.1f, kPace = 0.6f, kHippoBerth = 15.0f;
@@ -284,7 +285,10 @@ TEST_F(LevelRunTest, EveryLevelIsWinnableInsideItsCountdown) {
         if (blocked >= 20) unreachable.emplace_back(target, Time::time() + 15.0f), blocked = 0;  // hunt another
         continue;
       }
-      if (sinceShot < (charging ? gun.fireRate : kPace)) continue;
+      if (gun.magazine <= 0 && !gun.reloading) {
+        ASSERT_TRUE(gun.StartReload()) << "the reserve runs dry";
+      }
+      if (gun.reloading || sinceShot < (charging ? gun.fireRate : kPace)) continue;
       sinceShot = 0.0f;
       Vec3 eye = pc.viewOrigin();
       std::optional<ShotHit> hit;

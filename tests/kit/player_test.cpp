@@ -266,3 +266,146 @@ TEST_F(PlayerTest, TheVisibleBodyKeepsItsFeetOnTheGroundCrouchingAndLiesAlongThe
   ASSERT_TRUE(move->proned);
   EXPECT_NEAR(glm::dot(body.up(), player->transform().forward()), 1.0f, 1e-3f) << "lying head first along the heading";
 }
+
+// Ammunition: the magazine, the reserve and the reload between them.
+namespace {
+int played(const std::string& clip) {
+  NullAudioBackend* backend = audio::nullBackend();
+  return backend ? backend->count(clip) : -1;
+}
+void pressOnce(const char* button) {
+  Input::SetButton(button, true);
+  Engine::get().frame(1.0f / 60);
+  Input::SetButton(button, false);
+  Engine::get().frame(1.0f / 60);
+}
+}  // namespace
+
+TEST_F(PlayerTest, AShotTakesARoundAndAnEmptyMagazineOnlyClicks) {
+  PlayerWeapons* w = pc->weapons();
+  Weapon* gun = w->CurrentWeapon();
+  ASSERT_EQ(gun->magazine, gun->magazineSize) << "a level starts loaded";
+  ASSERT_TRUE(w->FireCurrent());
+  EXPECT_EQ(gun->magazine, gun->magazineSize - 1);
+
+  gun->magazine = 0;
+  gun->reserve = 0;
+  seconds(gun->fireRate + 0.05f);
+  float lastShot = gun->lastShotStart;
+  int shots = played("shot"), clicks = played("empty click");
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(w->FireCurrent());
+  EXPECT_EQ(gun->shotsFired, 1);
+  EXPECT_EQ(gun->lastShotStart, lastShot) << "nothing for an NPC to hear";
+  frames(1);
+  EXPECT_EQ(played("shot"), shots);
+  EXPECT_EQ(played("empty click"), clicks + 1) << "one click for a burst of presses";
+  EXPECT_FALSE(gun->reloading) << "nothing to load";
+  seconds(gun->fireRate + 0.05f);
+  EXPECT_FALSE(w->FireCurrent());
+  frames(1);
+  EXPECT_EQ(played("empty click"), clicks + 2);
+}
+
+TEST_F(PlayerTest, TheTriggerOnAnEmptyMagazineReloadsFromTheReserveInTheReloadsTime) {
+  PlayerWeapons* w = pc->weapons();
+  Weapon* gun = w->CurrentWeapon();
+  gun->magazine = 0;
+  gun->reserve = 5;
+  EXPECT_FALSE(w->FireCurrent());
+  EXPECT_TRUE(gun->reloading);
+  frames(1);
+  EXPECT_EQ(played("reload"), 1);
+  EXPECT_FALSE(w->FireCurrent()) << "no shot while reloading";
+  seconds(gun->reloadTime - 0.2f);
+  EXPECT_EQ(gun->magazine, 0);
+  Time::setTimeScale(0.0f);  // paused: the reload waits
+  seconds(2.0f);
+  EXPECT_TRUE(gun->reloading);
+  Time::setTimeScale(1.0f);
+  seconds(0.3f);
+  EXPECT_FALSE(gun->reloading);
+  EXPECT_EQ(gun->magazine, 5) << "what the reserve held";
+  EXPECT_EQ(gun->reserve, 0);
+  EXPECT_TRUE(w->FireCurrent());
+}
+
+TEST_F(PlayerTest, ReloadingWithAnEmptyReserveOrAFullMagazineDoesNothing) {
+  Weapon* gun = pc->weapons()->CurrentWeapon();
+  pressOnce("reload");
+  EXPECT_FALSE(gun->reloading) << "the magazine is full";
+  EXPECT_EQ(played("reload"), 0);
+  EXPECT_EQ(played("empty click"), 0);
+
+  gun->magazine = 3;
+  gun->reserve = 0;
+  pressOnce("reload");
+  EXPECT_FALSE(gun->reloading);
+  EXPECT_EQ(gun->magazine, 3);
+  EXPECT_NEAR(gun->lastDryReload, Time::time(), 0.05f) << "for the HUD to say so";
+  EXPECT_EQ(played("empty click"), 1);
+  EXPECT_EQ(played("reload"), 0);
+}
+
+TEST_F(PlayerTest, SwitchingWeaponsMidReloadStopsItAndKeepsEveryRound) {
+  PlayerWeapons* w = pc->weapons();
+  Weapon* pistol = w->CurrentWeapon();
+  pistol->magazine = 4;
+  pistol->reserve = 20;
+  pressOnce("reload");
+  ASSERT_TRUE(pistol->reloading);
+  frames(10);
+  pressOnce("switch-weapon");
+  EXPECT_NE(w->CurrentWeapon(), pistol);
+  EXPECT_FALSE(pistol->reloading);
+  seconds(pistol->reloadTime + 0.5f);
+  EXPECT_EQ(pistol->magazine, 4);
+  EXPECT_EQ(pistol->reserve, 20);
+
+  w->SelectWeapon(0);
+  EXPECT_FALSE(pistol->reloading) << "back in hand, it does not finish the old reload";
+  pressOnce("reload");
+  seconds(pistol->reloadTime + 0.1f);
+  EXPECT_EQ(pistol->magazine, pistol->magazineSize);
+  EXPECT_EQ(pistol->reserve, 20 - (pistol->magazineSize - 4));
+}
+
+TEST_F(PlayerTest, WeaponTableEntriesThatCannotWorkAreLeftOutAndTheRestBuilt) {
+  struct Case {
+    WeaponSetup setup;
+    const char* logged;  // nullptr: built
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {{.name = "Pistol", .damage = 25, .fireRate = 0.3f, .range = 80}, nullptr},
+      {{.name = "Jammed", .damage = 25, .fireRate = 0.3f, .range = 80, .magazineSize = 0},
+       "Weapon \"Jammed\" left out: its magazine size 0 (it must hold at least 1 round)"},
+      {{.name = "Hollow", .damage = 25, .fireRate = 0.3f, .range = 80, .magazineSize = -3},
+       "Weapon \"Hollow\" left out: its magazine size -3 (it must hold at least 1 round)"},
+      {{.name = "Owing", .damage = 25, .fireRate = 0.3f, .range = 80, .reserve = -1},
+       "Weapon \"Owing\" left out: its reserve -1 (it must not be negative)"},
+      {{.name = "Hasty", .damage = 25, .fireRate = 0.3f, .range = 80, .reloadTime = -0.5f},
+       "Weapon \"Hasty\" left out: its reload time -0.5 (it must be 0 seconds or more)"},
+      {{.name = "Lost", .damage = 25, .fireRate = 0.3f, .range = 80, .reloadTime = nan},
+       "Weapon \"Lost\" left out: its reload time nan (it must be 0 seconds or more)"},
+      {{.name = "Blurry", .damage = 25, .fireRate = 0.3f, .range = 80, .scopeZoom = 0.5f},
+       "Weapon \"Blurry\" left out: its scope zoom 0.5 (it must be 1, no scope, or more)"},
+      {{.name = "Instant", .damage = 25, .fireRate = 0.3f, .range = 80, .reloadTime = 0}, nullptr},
+  };
+  PlayerSetup setup;
+  setup.weapons.clear();
+  for (const Case& c : cases) setup.weapons.push_back(c.setup);
+  GameObject& second = BuildPlayer(setup);
+  frames(5);  // and the game runs on
+  std::vector<std::string> built;
+  for (Weapon* w : second.GetComponent<PlayerCharacter>()->weapons()->activeWeapons()) built.push_back(w->weaponName);
+  EXPECT_EQ(built, (std::vector<std::string>{"Pistol", "Instant"}));
+  for (const Case& c : cases)
+    if (c.logged) {
+      EXPECT_EQ(log().count(c.logged), 1) << c.setup.name;
+    }
+
+  Weapon* instant = second.GetComponent<PlayerCharacter>()->weapons()->activeWeapons().back();
+  instant->magazine = 0;
+  EXPECT_TRUE(instant->StartReload());
+  EXPECT_EQ(instant->magazine, instant->magazineSize) << "a reload of no time is done at once";
+}

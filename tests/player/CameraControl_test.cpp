@@ -17,8 +17,13 @@
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/PlayerMovement.h"
 #include "platform/kit/Prefabs.h"
+#include "platform/kit/PlayerWeapons.h"
+#include "platform/kit/ViewWeapon.h"
 #include "platform/kit/VisibleBody.h"
+#include "platform/kit/Weapon.h"
+#include "platform/kit/WeaponScope.h"
 #include "platform/kit/WorldRecenter.h"
+#include "platform/engine/render/Camera.h"
 #include "player/CameraControl.h"
 
 using namespace sh;
@@ -499,4 +504,97 @@ TEST_F(CameraControlTest, APlayerNamedLaterWiresTheIdleViewAndAnUnknownNameIsRef
   EXPECT_EQ(v.weaponObjName(), "WeaponRoot");
   seconds(1.0f);
   EXPECT_LT(distance(v.mainCameraTransform->position(), player->transform().position() + kEye), 0.05f);
+}
+
+// The sniper rifle's scope against the camera: every way out of the zoom (letting go of the aim,
+// a reload, switching weapons half zoomed in, going to third person, dying) leaves the field of
+// view and the look exactly as they were before it, and the rifle zooms again afterwards.
+TEST_F(CameraControlTest, TheScopeNarrowsTheViewAndSlowsTheLookAndEveryWayOutRestoresBoth) {
+  build();
+  Camera& camera = *mainCam->GetComponent<Camera>();
+  WeaponScope& scope = *mainCam->GetComponent<WeaponScope>();
+  PlayerWeapons& weapons = *pc->weapons();
+  camera.fieldOfView = 55.0f;
+  look->sensitivity = 3.3f;
+  auto sniper = [&] {
+    for (int i = 0; i < 5 && !weapons.CurrentWeapon()->hasScope(); ++i) weapons.NextWeapon();
+    ASSERT_TRUE(weapons.CurrentWeapon()->hasScope());
+  };
+  auto restored = [&](const char* way) {
+    EXPECT_EQ(camera.fieldOfView, 55.0f) << way;
+    EXPECT_EQ(look->lookScale, 1.0f) << way;
+    EXPECT_EQ(look->sensitivity, 3.3f) << way;
+    EXPECT_FALSE(scope.scoped) << way;
+  };
+  auto weaponsShown = [&] {
+    int shown = 0;
+    for (ViewWeapon* v : pc->weaponObj->GetComponentsInChildren<ViewWeapon>(true)) shown += v->model && v->model->activeSelf();
+    return shown;
+  };
+  sniper();
+  Input::SetButton("aim", true);
+  frames(3);
+  EXPECT_LT(camera.fieldOfView, 55.0f) << "eased in";
+  EXPECT_FALSE(scope.scoped);
+  seconds(0.5f);
+  float zoom = weapons.CurrentWeapon()->scopeZoom;
+  EXPECT_NEAR(std::tan(camera.fieldOfView * 0.5f * kDeg2Rad), std::tan(27.5f * kDeg2Rad) / zoom, 1e-5f);
+  EXPECT_FLOAT_EQ(look->effectiveSensitivity(), 3.3f / zoom);
+  EXPECT_TRUE(scope.scoped);
+  EXPECT_EQ(weaponsShown(), 0) << "the scope covers the view";
+  float yaw = look->yaw;
+  Input::SetAxis("Mouse X", 1.0f);
+  frames(1);
+  Input::SetAxis("Mouse X", 0.0f);
+  EXPECT_NEAR(look->yaw - yaw, 3.3f / zoom, 1e-4f);
+
+  float zoomed = camera.fieldOfView;
+  Input::SetButton("aim", false);
+  frames(3);
+  EXPECT_GT(camera.fieldOfView, zoomed);
+  EXPECT_LT(camera.fieldOfView, 55.0f) << "eased out";
+  seconds(0.5f);
+  restored("letting go of the aim");
+  EXPECT_GT(weaponsShown(), 0);
+
+  Input::SetButton("aim", true);
+  seconds(0.5f);
+  weapons.CurrentWeapon()->magazine = 1;
+  Input::SetButton("reload", true);
+  frames(1);
+  Input::SetButton("reload", false);
+  seconds(0.5f);
+  restored("a reload");
+  seconds(weapons.CurrentWeapon()->reloadTime);
+  EXPECT_TRUE(scope.scoped) << "back to the scope once loaded";
+
+  frames(1);
+  Input::SetButton("aim", false);
+  seconds(0.5f);
+  Input::SetButton("aim", true);
+  frames(6);  // half way in
+  ASSERT_GT(scope.amount, 0.2f);
+  ASSERT_LT(scope.amount, 0.8f);
+  Input::SetButton("switch-weapon", true);
+  frames(1);
+  Input::SetButton("switch-weapon", false);
+  restored("switching weapons half zoomed in");
+  seconds(0.5f);
+  restored("holding the aim with a weapon without a scope");
+
+  sniper();
+  seconds(0.5f);
+  ASSERT_TRUE(scope.scoped);
+  toggle(0.05f);
+  restored("going to third person");
+  seconds(1.0f);
+  restored("aiming in third person");
+  toggle(0.05f);
+  seconds(1.5f);
+  ASSERT_FALSE(view->thirdPersonActive);
+  EXPECT_TRUE(scope.scoped) << "back in first person, still aiming";
+
+  pc->ApplyDamage(1000.0f);
+  frames(1);
+  restored("dying");
 }

@@ -35,9 +35,10 @@ using AudioClipRef = std::shared_ptr<const AudioClip>;
 class ProceduralSound {
  public:
   static constexpr int kFrequency = 22050;
-  // Generates a clip of one kind: "click", "shot", "footstep", "voice", "splash", "pickup", a
-  // weapon's shot of ProceduralShot, or a voice line or footfall of ProceduralVoice; nullptr for any other kind. The same kind always gives the same samples. Music themes are
-  // made by ProceduralMusic.
+  // Generates a clip of one kind: "click", "shot", "footstep", "voice", "splash", "pickup",
+  // "empty click", "reload", a weapon's shot of ProceduralShot, or a voice line or footfall of
+  // ProceduralVoice; nullptr for any other kind. The same kind always gives the same samples.
+  // Music themes are made by ProceduralMusic.
   static AudioClipRef Make(const std::string& kind);
   // The kinds Make knows.
   static const std::vector<std::string>& kinds();
