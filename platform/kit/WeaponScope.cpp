@@ -56,7 +56,7 @@ void WeaponScope::apply(Weapon& weapon) {
   camera->fieldOfView = 2.0f * std::atan(halfTan) * kRad2Deg;
   if (mouseLook) mouseLook->lookScale = 1.0f / magnification;
   scoped = amount >= 0.5f;
-  if (PlayerWeapons* weapons = player ? player->weapons() : nullptr) weapons->viewWeaponHidden = scoped;
+  hideViewWeapon(scoped);
 }
 
 void WeaponScope::restore() {
@@ -68,7 +68,14 @@ void WeaponScope::restore() {
   weapon_ = nullptr;
   amount = 0.0f;
   scoped = false;
-  if (PlayerWeapons* weapons = player ? player->weapons() : nullptr) weapons->viewWeaponHidden = false;
+  hideViewWeapon(false);
+}
+
+// Only the scope's own hiding is undone: the flag is the weapons' to set for other reasons too.
+void WeaponScope::hideViewWeapon(bool hidden) {
+  if (hidden == hidingWeapon_) return;
+  if (PlayerWeapons* weapons = player ? player->weapons() : nullptr) weapons->viewWeaponHidden = hidden;
+  hidingWeapon_ = hidden;
 }
 
 void WeaponScope::OnDisable() { restore(); }

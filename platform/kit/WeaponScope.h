@@ -33,7 +33,9 @@ class WeaponScope : public Component {
  private:
   void apply(Weapon& weapon);
   void restore();
+  void hideViewWeapon(bool hidden);
   bool applied_ = false;
+  bool hidingWeapon_ = false;  // the view's weapon is hidden by this scope
   Ref<Weapon> weapon_;  // the weapon the zoom belongs to
 };
 

@@ -527,8 +527,8 @@ TEST_F(FrontendTest, InThirdPersonTheViewShowsTheHuntersBodyFromBehind) {
 }
 
 // Each of the kit's weapons in the hunter's hands: at the hip it sits in the lower right of the
-// view and nowhere else; aimed, it comes up to the middle of the view; a shot lights the flash at
-// its muzzle.
+// view and nowhere else; aimed, it comes up to the middle of the view (a scoped rifle gives way
+// to the scope's picture); a shot lights the flash at its muzzle.
 class ViewWeaponTest : public FrontendTest, public ::testing::WithParamInterface<int> {
  protected:
   // The pixels that change when the view's weapon is hidden, counted per quarter of the view
@@ -592,8 +592,14 @@ TEST_P(ViewWeaponTest, TheGunSitsLowRightAtTheHipComesUpToTheEyeAimedAndFlashesW
   frames(30);
   keep(gun.weaponName, "aimed");
   Coverage aimed = weaponPixels(weapons);
-  EXPECT_GT(aimed.middle, 0) << "the sights come to the middle of the view";
-  EXPECT_GT(aimed.quarter[2] + aimed.quarter[3], aimed.quarter[0] + aimed.quarter[1]) << "the weapon below the sight line";
+  if (gun.hasScope()) {
+    EXPECT_TRUE(desktop::scopeOnView());
+    EXPECT_EQ(aimed.middle + aimed.quarter[0] + aimed.quarter[1] + aimed.quarter[2] + aimed.quarter[3], 0)
+        << "the scope's picture, not the weapon";
+  } else {
+    EXPECT_GT(aimed.middle, 0) << "the sights come to the middle of the view";
+    EXPECT_GT(aimed.quarter[2] + aimed.quarter[3], aimed.quarter[0] + aimed.quarter[1]) << "the weapon below the sight line";
+  }
   Input::SetButton("aim", false);
   frames(30);
 
