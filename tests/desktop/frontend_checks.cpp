@@ -976,8 +976,9 @@ TEST_F(FrontendTest, EveryLevelLooksLikeTheSavannaAtTheLowestAndTheHighestQualit
         int with = lit[i] + lit[i + 1] + lit[i + 2], without = pixels_[i] + pixels_[i + 1] + pixels_[i + 2];
         darker += with < without * 0.85f;
       }
-      // The view's weapon is drawn over the world and takes no shadow: what darkens is the land.
-      EXPECT_GT(darker, width_ * height_ / 1000) << "no shadows on the ground";
+      // Looking down, the land before the hunter's feet fills most of the frame; the view's weapon
+      // is drawn over the world and takes no shadow, so what darkens is the land.
+      EXPECT_GT(darker, width_ * height_ / 400) << "no shadows on the ground";
     }
   SceneManager::ClearRegistry();
 }
