@@ -1,4 +1,5 @@
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "kit/KitFixture.h"
@@ -197,4 +198,32 @@ TEST_F(ViewWeaponTest, AimingBringsTheSightsToTheEyeAndBack) {
   seconds(0.3f);
   EXPECT_FLOAT_EQ(sway->aimShare(), 0.0f);
   EXPECT_NEAR(offAxis(), hip, 0.002f) << "back at the hip";
+}
+
+// The reports are told apart by ear: the pistol's and the assault rifle's short and bright, the
+// shotgun's and the sniper rifle's long and deep, none clipped or silent.
+TEST_F(ViewWeaponTest, EachWeaponsShotSoundsItsOwnWay) {
+  auto brightness = [](const AudioClip& clip) {  // sign changes a second over the first 50 ms
+    int n = std::min<int>(static_cast<int>(clip.samples.size()), clip.frequency / 20), crossings = 0;
+    for (int i = 1; i < n; ++i) crossings += (clip.samples[i] >= 0) != (clip.samples[i - 1] >= 0);
+    return static_cast<float>(crossings) * 20.0f;
+  };
+  std::map<std::string, const AudioClip*> shot;
+  for (const std::string& weapon : WeaponModelNames()) {
+    AudioClipRef clip = ProceduralSound::Make(WeaponPlanFor(weapon).shotSound);
+    ASSERT_NE(clip, nullptr) << weapon;
+    float peak = 0;
+    for (float s : clip->samples) {
+      ASSERT_TRUE(std::isfinite(s));
+      peak = std::max(peak, std::fabs(s));
+    }
+    EXPECT_GT(peak, 0.5f) << weapon;
+    EXPECT_LE(peak, 1.0f) << weapon;
+    shot[weapon] = clip.get();
+  }
+  EXPECT_GT(shot["SniperRifle"]->length, shot["Rifle"]->length);
+  EXPECT_GT(shot["Shotgun"]->length, 2.0f * shot["Pistol"]->length);
+  EXPECT_LT(shot["AssaultRifle"]->length, 0.5f) << "short, for automatic fire";
+  EXPECT_GT(brightness(*shot["Pistol"]), 1.3f * brightness(*shot["Shotgun"]));
+  EXPECT_GT(brightness(*shot["AssaultRifle"]), 1.2f * brightness(*shot["SniperRifle"]));
 }
