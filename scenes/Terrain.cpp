@@ -127,6 +127,7 @@ Terrain::Terrain(const LevelContent& level) : level_(&level) {
   for (int j = 0; j + 1 < rows_; ++j)
     for (int i = 0; i + 1 < columns_; ++i)
       mesh->indices.insert(mesh->indices.end(), {at(i, j), at(i, j + 1), at(i + 1, j), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)});
+  mesh->grid = TriangleMesh::Grid{columns_, rows_, kCell, origin_};  // collided with as a height field
   collision_ = std::move(mesh);
 
   // The plain's edge as a loop of its grid points, then rings further out.

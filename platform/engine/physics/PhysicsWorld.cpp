@@ -6,6 +6,7 @@
 
 #include "platform/engine/physics/PhysicsWorldImpl.h"
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -249,11 +250,38 @@ namespace {
 
 // Bullet's tree over a triangle mesh is slow to build: one per mesh, shared by every body made of
 // it and kept for the recent meshes, so that a level's terrain is built into a tree once a run.
+// A height grid needs no tree: its bodies read a copy of its heights.
 struct MeshTree {
   std::shared_ptr<const TriangleMesh> mesh;
   btTriangleIndexVertexArray data;  // views the mesh
   std::unique_ptr<btBvhTriangleMeshShape> shape;
+  std::vector<float> heights;  // a height grid's, row after row
+  float lowest = 0, highest = 0;
 };
+
+// True when the soup is laid out as its grid says, vertices and triangles.
+bool matchesGrid(const TriangleMesh& m) {
+  const TriangleMesh::Grid& g = *m.grid;
+  if (g.columns < 2 || g.rows < 2 || !(g.spacing > 0) || !std::isfinite(g.spacing) || !isFinite(Vec3(g.origin, 0)))
+    return false;
+  const auto columns = static_cast<std::size_t>(g.columns), rows = static_cast<std::size_t>(g.rows);
+  if (m.vertices.size() != columns * rows || m.indices.size() != (columns - 1) * (rows - 1) * 6) return false;
+  const float tolerance = g.spacing * 1e-4f;
+  for (std::size_t j = 0, k = 0; j < rows; ++j)
+    for (std::size_t i = 0; i < columns; ++i, ++k) {
+      const Vec3& v = m.vertices[k];
+      if (std::abs(v.x - (g.origin.x + float(i) * g.spacing)) > tolerance ||
+          std::abs(v.z - (g.origin.y + float(j) * g.spacing)) > tolerance || !std::isfinite(v.y))
+        return false;
+    }
+  const std::uint32_t* t = m.indices.data();
+  for (std::uint32_t j = 0; j + 1 < rows; ++j)
+    for (std::uint32_t i = 0; i + 1 < columns; ++i, t += 6) {
+      std::uint32_t a = j * std::uint32_t(columns) + i, b = a + std::uint32_t(columns);
+      if (t[0] != a || t[1] != b || t[2] != a + 1 || t[3] != a + 1 || t[4] != b || t[5] != b + 1) return false;
+    }
+  return true;
+}
 
 std::deque<std::shared_ptr<MeshTree>>& recentMeshTrees() {
   static std::deque<std::shared_ptr<MeshTree>> recent;
@@ -267,20 +295,42 @@ std::shared_ptr<MeshTree> meshTreeOf(const std::shared_ptr<const TriangleMesh>& 
     if (tree->mesh == mesh) return tree;
   auto tree = std::make_shared<MeshTree>();
   tree->mesh = mesh;
-  btIndexedMesh part;
-  part.m_numTriangles = int(mesh->indices.size() / 3);
-  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->indices.data());
-  part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
-  part.m_numVertices = int(mesh->vertices.size());
-  part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh->vertices.data());
-  part.m_vertexStride = sizeof(Vec3);
-  part.m_indexType = PHY_INTEGER;
-  part.m_vertexType = PHY_FLOAT;
-  tree->data.addIndexedMesh(part, PHY_INTEGER);
-  tree->shape = std::make_unique<btBvhTriangleMeshShape>(&tree->data, true);
+  if (mesh->grid && matchesGrid(*mesh)) {
+    tree->heights.reserve(mesh->vertices.size());
+    for (const Vec3& v : mesh->vertices) tree->heights.push_back(v.y);
+    auto [lo, hi] = std::minmax_element(tree->heights.begin(), tree->heights.end());
+    tree->lowest = *lo;
+    tree->highest = *hi;
+  } else {
+    btIndexedMesh part;
+    part.m_numTriangles = int(mesh->indices.size() / 3);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->indices.data());
+    part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
+    part.m_numVertices = int(mesh->vertices.size());
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh->vertices.data());
+    part.m_vertexStride = sizeof(Vec3);
+    part.m_indexType = PHY_INTEGER;
+    part.m_vertexType = PHY_FLOAT;
+    tree->data.addIndexedMesh(part, PHY_INTEGER);
+    tree->shape = std::make_unique<btBvhTriangleMeshShape>(&tree->data, true);
+  }
   recent.push_front(tree);
   if (recent.size() > kKept) recent.pop_back();
   return tree;
+}
+
+// A body's view of a height grid at its scale. Bullet centres the field on its shape's origin
+// (the middle of the grid, half way between the lowest and the highest point), so the body
+// places the shape there.
+std::shared_ptr<btCollisionShape> heightField(const MeshTree& tree, const Vec3& scale, btVector3& centre) {
+  const TriangleMesh::Grid& g = *tree.mesh->grid;
+  auto field = std::make_shared<btHeightfieldTerrainShape>(g.columns, g.rows, tree.heights.data(), tree.lowest,
+                                                           tree.highest, 1, false);
+  field->setLocalScaling(btVector3(g.spacing * scale.x, scale.y, g.spacing * scale.z));
+  field->buildAccelerator();
+  Vec2 middle = g.origin + Vec2(float(g.columns - 1), float(g.rows - 1)) * (g.spacing * 0.5f);
+  centre = toBt(Vec3(middle.x, (tree.lowest + tree.highest) * 0.5f, middle.y) * scale);
+  return field;
 }
 
 }  // namespace
@@ -290,6 +340,7 @@ void PhysicsWorld::forgetMeshTrees() { recentMeshTrees().clear(); }
 void PhysicsWorld::Impl::rebuildShape(BodyRecord& r) {
   r.shape.reset();
   r.meshTree.reset();
+  r.shapeCentre.setZero();
   const Shape& s = r.desc.shape;
   if (!shapeIsValid(s)) return;
   switch (s.kind) {
@@ -300,7 +351,9 @@ void PhysicsWorld::Impl::rebuildShape(BodyRecord& r) {
       break;
     case Shape::Kind::Mesh: {
       std::shared_ptr<MeshTree> tree = meshTreeOf(s.mesh);
-      if (s.meshScale != Vec3(1))
+      if (!tree->shape)
+        r.shape = heightField(*tree, s.meshScale, r.shapeCentre);
+      else if (s.meshScale != Vec3(1))
         r.shape = std::make_shared<btScaledBvhTriangleMeshShape>(tree->shape.get(), toBt(s.meshScale));
       else
         r.shape = std::shared_ptr<btCollisionShape>(tree, tree->shape.get());
@@ -309,6 +362,7 @@ void PhysicsWorld::Impl::rebuildShape(BodyRecord& r) {
     }
   }
   r.object.setCollisionShape(r.shape.get());
+  r.place();
 }
 
 void PhysicsWorld::Impl::syncMembership(BodyRecord& r) {
@@ -346,7 +400,6 @@ BodyId PhysicsWorld::add(const BodyDesc& desc) {
   if (!isFinite(r->desc.rotation)) r->desc.rotation = kIdentity;
   r->desc.layer = std::clamp(desc.layer, 0, kLayerCount - 1);
   r->object.setUserPointer(r.get());
-  r->object.setWorldTransform(btTransform(toBt(r->desc.rotation), toBt(r->desc.position)));
   impl_->rebuildShape(*r);
   impl_->syncMembership(*r);
   BodyId id = r->id;
@@ -380,7 +433,7 @@ void PhysicsWorld::setPose(BodyId id, const Vec3& position, const Quat& rotation
   if (!r || !isFinite(position) || !isFinite(rotation)) return;
   r->desc.position = position;
   r->desc.rotation = rotation;
-  r->object.setWorldTransform(btTransform(toBt(rotation), toBt(position)));
+  r->place();
   if (r->inWorld) impl_->world.updateSingleAabb(&r->object);
 }
 

@@ -38,6 +38,18 @@ constexpr float kContactDistance = 0.01f;
 struct TriangleMesh {
   std::vector<Vec3> vertices;
   std::vector<std::uint32_t> indices;  // three per triangle
+
+  // Set when the soup is a height field: columns x rows points `spacing` apart from `origin`
+  // (x, z), row after row along z (vertex j * columns + i at origin + (i, j) * spacing), each cell
+  // two triangles (i,j)(i,j+1)(i+1,j) and (i+1,j)(i,j+1)(i+1,j+1) in that order. The world then
+  // collides with the grid itself, with no tree to build over the triangles. A soup that does not
+  // match its grid is taken as a plain soup.
+  struct Grid {
+    int columns = 0, rows = 0;
+    float spacing = 0;
+    Vec2 origin{0};
+  };
+  std::optional<Grid> grid;
 };
 
 struct Shape {
@@ -109,8 +121,9 @@ struct CharacterMove {
 
 class PhysicsWorld {
  public:
-  // Bodies of the same triangle mesh share one tree, kept for the recent meshes of the run;
-  // this forgets the kept ones (a benchmark's cold start).
+  // Bodies of the same triangle mesh share one tree (or, for a height grid, one copy of its
+  // heights), kept for the recent meshes of the run; this forgets the kept ones (a benchmark's
+  // cold start).
   static void forgetMeshTrees();
   PhysicsWorld();
   ~PhysicsWorld();

@@ -22,12 +22,18 @@ struct BodyRecord {
   BodyDesc desc;
   std::shared_ptr<btCollisionShape> shape;  // null while the shape is degenerate
   std::shared_ptr<const void> meshTree;     // a mesh's shared tree, held while the body uses it
+  btVector3 shapeCentre{0, 0, 0};           // the shape's origin in the body's space (a height grid's middle)
   btCollisionObject object;
   bool inWorld = false;
   bool grounded = false;  // last character move ended on the ground
 
   // True when the point lies strictly inside a solid (non-mesh) shape.
   bool containsPoint(const Vec3& p) const;
+  // Puts the collision object at the body's pose.
+  void place() {
+    object.setWorldTransform(btTransform(toBt(desc.rotation), toBt(desc.position)) *
+                             btTransform(btQuaternion::getIdentity(), shapeCentre));
+  }
 };
 
 struct PhysicsWorld::Impl {

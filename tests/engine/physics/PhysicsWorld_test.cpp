@@ -239,6 +239,77 @@ TEST(PhysicsQueries, BodiesOfOneMeshShareItsTreeAtTheirOwnScale) {
   EXPECT_TRUE(w.raycast({3, 10, 3}, vec::down, 100)) << "the shared tree outlives the first body";
 }
 
+// Rolling ground laid out as a height grid (cells `spacing` apart from `origin`), and the same
+// triangles as a plain soup.
+std::shared_ptr<TriangleMesh> rollingGrid(int columns, int rows, float spacing, Vec2 origin, bool asGrid) {
+  auto m = std::make_shared<TriangleMesh>();
+  for (int j = 0; j < rows; ++j)
+    for (int i = 0; i < columns; ++i) {
+      float x = origin.x + float(i) * spacing, z = origin.y + float(j) * spacing;
+      m->vertices.emplace_back(x, 1.5f * std::sin(x * 0.3f) + std::cos(z * 0.21f) + 4.0f, z);
+    }
+  auto at = [&](int i, int j) { return std::uint32_t(j * columns + i); };
+  for (int j = 0; j + 1 < rows; ++j)
+    for (int i = 0; i + 1 < columns; ++i)
+      m->indices.insert(m->indices.end(), {at(i, j), at(i, j + 1), at(i + 1, j), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)});
+  if (asGrid) m->grid = TriangleMesh::Grid{columns, rows, spacing, origin};
+  return m;
+}
+
+// A body of a height grid is hit, swept and walked on exactly where its triangles are, placed,
+// scaled and one-sided like any mesh body.
+TEST(PhysicsQueries, AHeightGridCollidesLikeItsTriangles) {
+  const Vec2 origin(-23, -11);
+  for (Vec3 scale : {Vec3(1), Vec3(2, 0.5f, 1.5f)}) {
+    SCOPED_TRACE(scale.x);
+    PhysicsWorld grid, soup;
+    const Vec3 at(3, -1, 5);
+    grid.add(BodyDesc{Shape::triangles(rollingGrid(25, 19, 2.0f, origin, true), scale), at});
+    soup.add(BodyDesc{Shape::triangles(rollingGrid(25, 19, 2.0f, origin, false), scale), at});
+    struct Ray { Vec3 from, direction; };
+    for (const Ray& r : {Ray{{0, 20, 0}, vec::down}, Ray{{-17.3f, 30, 12.9f}, {0.3f, -1, 0.2f}}, Ray{{-40, 5, 0}, {1, -0.05f, 0.02f}},
+                         Ray{{5, -20, 5}, vec::up}, Ray{{100, 20, 100}, vec::down}}) {
+      auto a = grid.raycast(r.from, r.direction, 200), b = soup.raycast(r.from, r.direction, 200);
+      ASSERT_EQ(a.has_value(), b.has_value()) << r.from.x;
+      if (!a) continue;
+      EXPECT_NEAR(a->distance, b->distance, 1e-3f);
+      // (Bullet's scaled tree gives the normal of the unscaled face; the grid's is the scaled one.)
+      if (scale == Vec3(1)) {
+        EXPECT_NEAR(glm::length(a->normal - b->normal), 0, 1e-3f);
+      }
+      auto sa = grid.sphereCast(r.from, 0.4f, r.direction, 200), sb = soup.sphereCast(r.from, 0.4f, r.direction, 200);
+      ASSERT_EQ(sa.has_value(), sb.has_value());
+      if (sa) {
+        EXPECT_NEAR(sa->distance, sb->distance, 1e-2f);
+      }
+    }
+    EXPECT_FALSE(grid.raycast({0, -20, 0}, vec::up, 100)) << "faces up only";
+    // A capsule walked across the slopes ends where it ends on the soup.
+    BodyDesc capsule{Shape::capsule(0.4f, 1.8f), {0, 12, 0}};
+    capsule.kinematic = true;
+    BodyId g = grid.add(capsule), s = soup.add(capsule);
+    CharacterMove mg, ms;
+    for (int k = 0; k < 150; ++k) {
+      Vec3 motion = Vec3(0.08f, -0.2f, 0.05f);
+      mg = grid.moveCharacter(g, motion, {});
+      ms = soup.moveCharacter(s, motion, {});
+    }
+    EXPECT_TRUE(mg.grounded);
+    EXPECT_NEAR(glm::length(mg.position - ms.position), 0, 0.02f);
+  }
+}
+
+// A soup whose grid does not describe it (here a triangle turned over) is collided with as the
+// soup it is.
+TEST(PhysicsQueries, ASoupThatIsNotItsGridIsTakenAsASoup) {
+  auto m = rollingGrid(5, 5, 1.0f, {0, 0}, true);
+  std::swap(m->indices[0], m->indices[1]);
+  PhysicsWorld w;
+  w.add(BodyDesc{Shape::triangles(m)});
+  EXPECT_TRUE(w.raycast({0.2f, -20, 0.2f}, vec::up, 100)) << "the turned-over face fronts downwards";
+  EXPECT_FALSE(w.raycast({0.2f, 20, 0.2f}, vec::down, 100));
+}
+
 TEST(PhysicsQueries, DisabledAndMovedBodies) {
   PhysicsWorld w;
   BodyId id = w.add(boxAt({0, 0, 5}));
