@@ -16,6 +16,14 @@ namespace detail {
 int componentClassId(const std::type_info& type);
 int componentClassCount();
 
+// The per-frame hooks (FixedUpdate, Update, LateUpdate), as bits.
+enum FrameHook : unsigned char { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+// Learnt from the base class's empty hooks when they run: the frame hooks a class leaves empty,
+// so that the per-frame passes skip its components. The version counts what was learnt.
+void noteEmptyHook(int classId, FrameHook hook);
+bool hookIsEmpty(int classId, FrameHook hook);
+unsigned emptyHooksVersion();
+
 struct ClassFilter {
   bool (*converts)(const Component&);
   std::vector<signed char> known;  // by class id: -1 not learnt yet, 0 no, 1 yes

@@ -565,16 +565,26 @@ void Engine::callAll(void (Component::*hook)()) {
     newBehaviours_.clear();
     runningStale_ = true;
   }
-  // Most components of a scene sit in switched-off content: the pass walks the running ones,
-  // listed again only after something was started, switched or destroyed.
+  const int slot = hook == &Component::FixedUpdate ? 0 : hook == &Component::Update ? 1 : 2;
+  const auto bit = static_cast<detail::FrameHook>(1 << slot);
+  auto runs = [&](const Component& c) { return runsHooks(c) && !detail::hookIsEmpty(c.classId_, bit); };
   if (runningStale_) {
-    running_.clear();
-    for (size_t i = 0; i < behaviours_.size(); ++i)
-      if (runsHooks(*behaviours_[i])) running_.push_back(i);
+    for (Running& r : running_) r.fresh = false;
     runningStale_ = false;
   }
-  for (size_t k = 0; k < running_.size(); ++k) {
-    size_t i = running_[k];
+  // Most components of a scene sit in switched-off content, and most leave most hooks empty: the
+  // pass walks the running ones that have the hook, listed again only after something was
+  // started, switched or destroyed, or a class was seen to leave the hook empty.
+  Running& list = running_[slot];
+  if (!list.fresh || list.emptyHooks != detail::emptyHooksVersion()) {
+    list.places.clear();
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+      if (runs(*behaviours_[i])) list.places.push_back(i);
+    list.fresh = true;
+    list.emptyHooks = detail::emptyHooksVersion();
+  }
+  for (size_t k = 0; k < list.places.size(); ++k) {
+    size_t i = list.places[k];
     Component* c = behaviours_[i];
     if (!runsHooks(*c)) continue;
     safeCall(*c, hook);
@@ -582,7 +592,7 @@ void Engine::callAll(void (Component::*hook)()) {
       // Something was switched on or off during the pass: the rest of it checks every component,
       // so one switched on later in the order still runs this pass.
       for (size_t j = i + 1; j < behaviours_.size(); ++j)
-        if (runsHooks(*behaviours_[j])) safeCall(*behaviours_[j], hook);
+        if (runs(*behaviours_[j])) safeCall(*behaviours_[j], hook);
       return;
     }
   }

@@ -174,7 +174,14 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> behaviours_;   // sorted by (execution order, creation)
-  std::vector<size_t> running_;          // places in behaviours_ of the ones whose hooks run
+  // Per frame hook (fixed, update, late), the places in behaviours_ of the ones whose hook runs,
+  // their class's hook not being the empty one.
+  struct Running {
+    std::vector<size_t> places;
+    bool fresh = false;
+    unsigned emptyHooks = 0;  // the learnt empty hooks' version it was listed with
+  };
+  Running running_[3];
   bool runningStale_ = true;
   std::vector<Component*> newBehaviours_;
   std::vector<Component*> startQueue_;

@@ -129,6 +129,34 @@ int componentClassId(const std::type_info& type) {
 
 int componentClassCount() { return static_cast<int>(classIds().ids.size()); }
 
+namespace {
+struct EmptyHooks {
+  std::vector<unsigned char> byClass;
+  unsigned version = 0;
+};
+EmptyHooks& emptyHooks() {
+  static EmptyHooks e;
+  return e;
+}
+}  // namespace
+
+void noteEmptyHook(int classId, FrameHook hook) {
+  if (classId < 0) return;
+  EmptyHooks& e = emptyHooks();
+  auto at = static_cast<size_t>(classId);
+  if (e.byClass.size() <= at) e.byClass.resize(at + 1, 0);
+  if (e.byClass[at] & hook) return;
+  e.byClass[at] = static_cast<unsigned char>(e.byClass[at] | hook);
+  ++e.version;
+}
+
+bool hookIsEmpty(int classId, FrameHook hook) {
+  const EmptyHooks& e = emptyHooks();
+  return classId >= 0 && static_cast<size_t>(classId) < e.byClass.size() && (e.byClass[static_cast<size_t>(classId)] & hook) != 0;
+}
+
+unsigned emptyHooksVersion() { return emptyHooks().version; }
+
 bool ClassFilter::learn(const Component& c, int id) {
   bool yes = converts(c);
   if (id < 0) return yes;
@@ -151,6 +179,10 @@ int nextObjectId = 1;
 Object::Object() : id_(nextObjectId++) {}
 
 Component::~Component() = default;
+
+void Component::Update() { detail::noteEmptyHook(classId_, detail::kUpdateHook); }
+void Component::FixedUpdate() { detail::noteEmptyHook(classId_, detail::kFixedUpdateHook); }
+void Component::LateUpdate() { detail::noteEmptyHook(classId_, detail::kLateUpdateHook); }
 
 const ClassInfo* Component::classInfo() const {
   if (!classInfoResolved_) {

@@ -104,6 +104,34 @@ TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivationAndDisablesOnDeactivat
   EXPECT_EQ(calls, (std::vector<std::string>{"r.OnDisable"}));
 }
 
+// A class that only steps late, and its subclass that also updates: the per-frame passes skip
+// the hooks a class leaves empty, never one its subclass fills.
+class LateOnly : public Component {
+ public:
+  std::string label = "late";
+  void LateUpdate() override { calls.push_back(label + ".LateUpdate"); }
+};
+class LateAndUpdate : public LateOnly {
+ public:
+  void Update() override { calls.push_back(label + ".Update"); }
+};
+
+TEST_F(LifecycleTest, EachPassRunsTheHooksAClassFillsWhicheverComesFirst) {
+  GameObject::Create("a").AddComponent<LateOnly>().label = "a";
+  frames(2);
+  auto& b = GameObject::Create("b").AddComponent<LateAndUpdate>();
+  b.label = "b";
+  frames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.LateUpdate", "a.LateUpdate", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+  // Switched off and on again, its hooks still run.
+  calls.clear();
+  b.gameObject().SetActive(false);
+  frames(1);
+  b.gameObject().SetActive(true);
+  frames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.LateUpdate", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, ConstructionDefersCreationUntilTheWholeCopyExists) {
   Engine::get().beginConstruction();
   auto& g = GameObject::Create("a");
