@@ -30,6 +30,14 @@ struct ClassFilter {
   std::vector<int> matching;       // the class ids learnt to convert
   int scanned = 0;                 // ids below this are learnt or waiting in `pending`
   std::vector<int> pending;        // ids with no component to learn from yet
+  // The last full answers (without and with inactive objects), kept while the engine's
+  // structure version is the one they were found at.
+  struct Answer {
+    unsigned long version = 0;
+    bool valid = false;
+    std::vector<Component*> found;
+  };
+  Answer answers[2];
 
   // Whether c, whose class id is `id`, converts to the filter's class.
   bool matches(const Component& c, int id) {
@@ -42,7 +50,7 @@ struct ClassFilter {
 
 template <class T>
 ClassFilter& classFilter() {
-  static ClassFilter filter{[](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }, {}, {}, 0, {}};
+  static ClassFilter filter{[](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }, {}, {}, 0, {}, {}};
   return filter;
 }
 

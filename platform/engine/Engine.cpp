@@ -260,6 +260,13 @@ void Engine::sortInSceneOrder(std::vector<Item*>& items, bool firstOnly, Key key
 
 std::vector<Component*> Engine::componentsOfClass(detail::ClassFilter& filter, bool includeInactive,
                                                   bool firstOnly) const {
+  // The same question asked again before anything was created, destroyed, switched, moved in
+  // the hierarchy or renamed has the same answer.
+  detail::ClassFilter::Answer& answer = filter.answers[includeInactive ? 1 : 0];
+  if (answer.valid && answer.version == structureVersion_) {
+    if (!firstOnly) return answer.found;
+    return answer.found.empty() ? std::vector<Component*>{} : std::vector<Component*>{answer.found.front()};
+  }
   // Classes seen since this filter last looked are learnt from one of their components.
   int classes = detail::componentClassCount();
   if (filter.known.size() < static_cast<size_t>(classes)) filter.known.resize(static_cast<size_t>(classes), -1);
@@ -282,6 +289,11 @@ std::vector<Component*> Engine::componentsOfClass(detail::ClassFilter& filter, b
       if (!c->dying_ && (includeInactive || c->go_->activeInHierarchy_) && !doomed(*c->go_)) out.push_back(c);
   }
   sortInSceneOrder(out, firstOnly, [](const Component& c) { return std::make_pair(c.go_->sceneOrder_, c.seq_); });
+  if (!firstOnly) {
+    answer.found = out;
+    answer.version = structureVersion_;
+    answer.valid = true;
+  }
   return out;
 }
 
@@ -473,6 +485,7 @@ void Engine::destroyNow(GameObject& g) {
   }
   g.destroyRequested_ = true;
   dirtyDestroy_ = true;
+  changed();
 }
 
 void Engine::destroyComponentNow(Component& c) {
@@ -484,6 +497,7 @@ void Engine::destroyComponentNow(Component& c) {
   cancelInvoke(c, nullptr);
   c.dying_ = true;
   dirtyDestroy_ = true;
+  changed();
 }
 
 void Engine::compact() {

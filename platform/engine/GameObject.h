@@ -49,11 +49,16 @@ class GameObject : public Object {
   }
   template <class T>
   std::vector<T*> GetComponents() const {
-    detail::ClassFilter& filter = detail::classFilter<T>();
     std::vector<T*> out;
-    for (auto& c : components_)
-      if (!c->dying_ && filter.matches(*c, c->classId_)) out.push_back(detail::convertedTo<T>(c.get()));
+    ForEachComponent<T>([&out](T& c) { out.push_back(&c); });
     return out;
+  }
+  // Calls f with each of its components of class T in order, with no list made.
+  template <class T, class F>
+  void ForEachComponent(F&& f) const {
+    detail::ClassFilter& filter = detail::classFilter<T>();
+    for (auto& c : components_)
+      if (!c->dying_ && filter.matches(*c, c->classId_)) f(*detail::convertedTo<T>(c.get()));
   }
   // Depth first from this object; inactive objects only when includeInactive.
   template <class T>

@@ -100,7 +100,7 @@ void PhysicsService::markChanged(Collider& c) {
 }
 
 void PhysicsService::changed(Transform& t) {
-  for (Collider* c : t.gameObject().GetComponents<Collider>()) markChanged(*c);
+  t.gameObject().ForEachComponent<Collider>([this](Collider& c) { markChanged(c); });
 }
 
 void PhysicsService::sync(Collider& c) {
