@@ -382,6 +382,7 @@ void Engine::activeChanged(GameObject& g) {
 
 void Engine::activateTree(GameObject& g) {
   g.activeInHierarchy_ = true;
+  changed();  // searches from the hooks run below see each object switched on so far
   if (constructionDepth_ == 0) awaken(g);
   for (Transform* child : std::vector<Transform*>(g.transform_->children_)) {
     GameObject& cg = child->gameObject();
@@ -391,6 +392,7 @@ void Engine::activateTree(GameObject& g) {
 
 void Engine::deactivateTree(GameObject& g) {
   g.activeInHierarchy_ = false;
+  changed();
   for (auto& c : g.components_) {
     if (c->dying_) continue;
     if (c->awoken_ && c->enabled_) disableComponent(*c);

@@ -81,6 +81,28 @@ TEST_F(SearchTest, InactiveAndDoomedObjectsAreLeftOutUnlessAsked) {
   EXPECT_EQ(FindObjectOfType<Marker>(), late.GetComponent<LateMarker>());
 }
 
+// Components of a subtree switched on search as they wake: each sees itself and the ones woken
+// before it, never an answer from before the switch.
+class Counter : public Component {
+ public:
+  size_t seen = 0;
+  void Awake() override { seen = FindObjectsOfType<Counter>().size(); }
+};
+
+TEST_F(SearchTest, ComponentsWakingInASubtreeSeeEachOtherAsTheyWake) {
+  GameObject& root = GameObject::Create("root");
+  root.SetActive(false);
+  std::vector<Counter*> counters;
+  for (const char* name : {"a", "b", "c"}) counters.push_back(&GameObject::Create(name, &root.transform()).AddComponent<Counter>());
+  EXPECT_TRUE(FindObjectsOfType<Counter>().empty());
+  root.SetActive(true);
+  EXPECT_EQ(counters[0]->seen, 1u);
+  EXPECT_EQ(counters[1]->seen, 2u);
+  EXPECT_EQ(counters[2]->seen, 3u);
+  root.SetActive(false);
+  EXPECT_TRUE(FindObjectsOfType<Counter>().empty());
+}
+
 TEST_F(SearchTest, NameAndTagSearchesFollowRenamesRetagsAndDestruction) {
   GameObject& x = GameObject::Create("x");
   GameObject& y = GameObject::Create("y");
