@@ -74,6 +74,7 @@ int runGame(const Options& opt) {
     run.width = opt.width;
     run.height = opt.height;
     run.quality = opt.quality;
+    run.prepareBudgetMs = 8.0;
     std::unique_ptr<Autoplay> bot;
     if (autoplay) {
       freshStoreForBot(opt);

@@ -5,6 +5,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -120,6 +122,9 @@ struct DesktopGame::State {
   bool keepPixels = false;
   bool pointerOnUi = false;  // the left button went down on a control, not into the view
   SaveProblemNotice saveProblem;
+  bool freshScene = false;  // a scene was loaded: its first frame has yet to run
+  bool preparing = false;   // its drawing is being prepared behind the loading screen
+  bool engineRan = false;
 
   float pixelsPerPoint() const {
     int w = 1, h = 1;
@@ -133,7 +138,37 @@ struct DesktopGame::State {
   }
   void pointerEvent(const SDL_Event& e);
   void updateCapture();
+  void drawLoadingScreen(int width, int height);
 };
+
+// Black, as the menu's loading panel, with its caption and a bar that fills as the scene's
+// drawing is prepared; a glint runs along the bar so that a long wait still shows life.
+void DesktopGame::State::drawLoadingScreen(int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  window.beginImGuiFrame();
+  ImDrawList& d = *ImGui::GetBackgroundDrawList();
+  ImGuiIO& io = ImGui::GetIO();
+  float k = std::clamp(io.DisplaySize.y / 720.0f, 0.25f, 4.0f);
+  ImVec2 centre{io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f};
+  ImFont* font = window.uiFont() ? window.uiFont() : ImGui::GetFont();
+  const char* caption = "Loading...";
+  float size = 36.0f * k;
+  ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, caption);
+  d.AddText(font, size, {centre.x - extent.x * 0.5f, centre.y - 40.0f * k - extent.y * 0.5f}, IM_COL32_WHITE, caption);
+  float half = std::min(400.0f * k, io.DisplaySize.x * 0.4f), top = centre.y + 34.0f * k, bottom = top + 10.0f * k;
+  float share = std::clamp(renderer.preparedShare(), 0.0f, 1.0f);
+  d.AddRectFilled({centre.x - half, top}, {centre.x + half, bottom}, IM_COL32(40, 40, 40, 255), 5.0f * k);
+  d.AddRectFilled({centre.x - half, top}, {centre.x - half + 2.0f * half * share, bottom}, IM_COL32(140, 140, 140, 255), 5.0f * k);
+  float glint = static_cast<float>(std::fmod(static_cast<double>(SDL_GetTicks64()) / 900.0, 1.0));
+  float gx = centre.x - half + 2.0f * half * glint;
+  d.AddRectFilled({std::max(centre.x - half, gx - 30.0f * k), top}, {std::min(centre.x + half, gx + 30.0f * k), bottom},
+                  IM_COL32(255, 255, 255, 50), 5.0f * k);
+  window.endFrame(false);
+}
 
 void DesktopGame::State::pointerEvent(const SDL_Event& e) {
   switch (e.type) {
@@ -198,6 +233,7 @@ bool DesktopGame::open(const RunSettings& settings, std::string& reason) {
     s.window.close();
     return false;
   }
+  s.renderer.warmUp(s.window.width(), s.window.height());
   s.ui.setFont(s.window.uiFont());
   std::string audioReason;
   if (openAudioDevice(audioReason)) {
@@ -233,10 +269,40 @@ bool DesktopGame::frame(float dt) {
 
   int w = s.window.width(), h = s.window.height();
   Screen::SetResolution(w, h);
+  // A frame whose picture is kept finishes any preparation first, so it shows the game.
+  double budget = s.keepPixels ? 0.0 : s.settings.prepareBudgetMs;
+  if (s.preparing) {
+    s.preparing = !s.renderer.prepare(budget);
+    if (s.preparing) {
+      s.engineRan = false;
+      s.drawLoadingScreen(w, h);
+      return !Application::quitRequested();
+    }
+  }
   s.input.update(s.captured);
   if (s.settings.driver && !s.settings.driver()) return false;
+  int scenesBefore = Engine::get().scenesLoaded();
   Engine::get().frame(dt);
+  s.engineRan = true;
   s.updateCapture();
+  bool loaded = Engine::get().scenesLoaded() != scenesBefore;
+  if (s.freshScene && !loaded) {
+    // The fresh scene's first frame has run and switched its content on: its drawing is
+    // prepared now, behind the loading screen unless it is quickly done (the menus).
+    s.freshScene = false;
+    s.renderer.beginPreparing();
+    s.preparing = !s.renderer.prepare(budget > 0 ? std::min(budget, 2.0) : 0.0);
+    if (s.preparing) {
+      s.drawLoadingScreen(w, h);
+      return !Application::quitRequested();
+    }
+  }
+  if (loaded) {
+    s.freshScene = true;
+    // The old picture stays up: the fresh scene has not started, and its first drawing would
+    // build and upload everything at once.
+    if (budget > 0) return !Application::quitRequested();
+  }
 
   s.renderer.draw(w, h, s.debug);
   s.window.beginImGuiFrame();
@@ -285,6 +351,7 @@ void DesktopGame::clickAt(int x, int y) {
 }
 
 bool DesktopGame::mouseCaptured() const { return s_->captured; }
+bool DesktopGame::engineRan() const { return s_->engineRan; }
 void DesktopGame::setHelpShown(bool shown) { s_->help = shown; }
 void DesktopGame::setDebugView(bool shown) { s_->debug = shown; }
 int DesktopGame::drawnRenderers() const { return s_->renderer.drawnCount(); }
@@ -333,19 +400,25 @@ int RunDesktopGame(const RunSettings& settings, bool& noWindow) {
   }
   bool fixed = settings.fixedStep || settings.frames > 0;
   Uint64 last = SDL_GetPerformanceCounter();
+  // Frames are counted when the game ran in them: a screenshot of frame N shows the same moment
+  // however long the loading screens stayed up.
   int frame = 0;
-  for (;; ++frame) {
+  for (;;) {
     Uint64 now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
     last = now;
     if (fixed) dt = 1.0f / 60.0f;  // fixed steps make screenshots and bot runs reproducible
-    if (settings.frames > 0 && frame + 1 >= settings.frames) game.keepNextFrame();
+    bool lastFrame = settings.frames > 0 && frame + 1 >= settings.frames;
+    if (lastFrame) game.keepNextFrame();
     bool going = game.frame(std::clamp(dt, 0.0f, 0.25f));
     if (log.isOpen())
       log.frame(1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - now) /
-                static_cast<double>(SDL_GetPerformanceFrequency()));
+                    static_cast<double>(SDL_GetPerformanceFrequency()),
+                game.engineRan());
     if (!going) break;
-    if (settings.frames > 0 && frame + 1 >= settings.frames) {
+    if (!game.engineRan()) continue;
+    ++frame;
+    if (lastFrame) {
       if (!settings.screenshot.empty() && !game.screenshot(settings.screenshot, reason)) {
         std::cerr << "hunt: " << reason << "\n";
         return 1;

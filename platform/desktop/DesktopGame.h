@@ -18,6 +18,10 @@ struct RunSettings {
   std::function<bool()> driver;
   std::string frameLog;    // write every frame's time here (see FrameLog)
   std::string quality;     // the quality level to start at; empty: chosen for the display
+  // A fresh scene's drawing is prepared behind a loading screen, with this much of each frame
+  // spent uploading (the game waits meanwhile); 0 prepares it all in the frame that first draws
+  // it (tests that count frames).
+  double prepareBudgetMs = 0;
 };
 
 // Whether an OpenGL renderer's name is one that draws in software on the processor.
@@ -39,8 +43,11 @@ class DesktopGame {
   // the system link opener. False with a reason when there is no window or no GL 3.3.
   bool open(const RunSettings& settings, std::string& reason);
   // Handles the pending window events, runs one engine frame of dt seconds and draws it.
-  // Returns false once the player closed the window or the game asked to quit.
+  // Returns false once the player closed the window or the game asked to quit. While a fresh
+  // scene is prepared the engine does not run and the loading screen is drawn instead.
   bool frame(float dt);
+  // Whether the last frame ran the engine (rather than only drawing the loading screen).
+  bool engineRan() const;
   // Keeps the picture of the next frame for screenshot and readPixels.
   void keepNextFrame();
   // Writes the kept frame as a PNG.

@@ -1,6 +1,7 @@
 #include "platform/desktop/SceneRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -401,6 +402,10 @@ bool contains(const std::string& s, const char* word) { return s.find(word) != s
 // A small tiling picture for a texture name, a multiplier around 1 on the material colour:
 // keywords pick a tint and a pattern, anything else a soft checker, so that moving texture
 // offsets and scales show on screen. Noise is GLM's periodic Perlin noise, so the edges meet.
+// The RGBA rows of the picture come first, then those of each of its mipmaps down to 1 x 1.
+// The ground's detail is seen up close over wide areas; the rest is plain enough at 64 texels.
+int pictureSize(const std::string& name) { return name.find("detail") != std::string::npos ? 256 : 64; }
+
 std::vector<std::uint8_t> texturePixels(const std::string& rawName, int size) {
   std::string name = rawName;
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -423,6 +428,7 @@ std::vector<std::uint8_t> texturePixels(const std::string& rawName, int size) {
     return sum;  // about -0.5..0.5
   };
   std::vector<std::uint8_t> px(static_cast<size_t>(size) * size * 4);
+  px.reserve(px.size() * 4 / 3 + 4);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       float fx = static_cast<float>(x) / static_cast<float>(size), fy = static_cast<float>(y) / static_cast<float>(size);
@@ -444,6 +450,23 @@ std::vector<std::uint8_t> texturePixels(const std::string& rawName, int size) {
       for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(std::clamp(c[k] * tint[k], 0.0f, 1.0f) * 255.0f);
       p[3] = 255;
     }
+  // The mipmaps, each the average of four texels of the one before, after it: made here rather
+  // than by the driver, which on a software renderer compiles a shader for it on the drawing thread.
+  size_t from = 0;
+  for (int s = size; s > 1; s /= 2) {
+    int half = s / 2;
+    size_t to = px.size();
+    px.resize(to + static_cast<size_t>(half) * half * 4);
+    for (int y = 0; y < half; ++y)
+      for (int x = 0; x < half; ++x)
+        for (int k = 0; k < 4; ++k) {
+          auto at = [&](int dx, int dy) {
+            return static_cast<int>(px[from + (static_cast<size_t>(2 * y + dy) * s + (2 * x + dx)) * 4 + k]);
+          };
+          px[to + (static_cast<size_t>(y) * half + x) * 4 + k] = static_cast<std::uint8_t>((at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1) + 2) / 4);
+        }
+    from = to;
+  }
   return px;
 }
 
@@ -617,6 +640,7 @@ void dropMesh(unsigned& vao, unsigned& vbo, unsigned& ebo) {
 }  // namespace
 
 void SceneRenderer::shutdown() {
+  finishPreparing();
   if (!ready_) return;
   meshes_.erase(MeshKind::Ground);  // shares the plane's buffers
   for (auto& [kind, m] : meshes_) dropMesh(m.vao, m.vbo, m.ebo);
@@ -745,13 +769,22 @@ void SceneRenderer::collectGarbage() {
 unsigned SceneRenderer::texture(const std::string& name) {
   auto it = textures_.find(name);
   if (it != textures_.end()) return it->second;
-  const int size = name.find("detail") != std::string::npos ? 256 : 64;
-  std::vector<std::uint8_t> px = texturePixels(name, size);
+  int size = pictureSize(name);
+  return uploadTexture(name, size, texturePixels(name, size));
+}
+
+unsigned SceneRenderer::uploadTexture(const std::string& name, int size, const std::vector<std::uint8_t>& px) {
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  // The smaller pictures follow the first in the same buffer (see texturePixels).
+  int level = 0;
+  size_t offset = 0;
+  for (int s = size; s >= 1 && offset + static_cast<size_t>(s) * s * 4 <= px.size(); s /= 2, ++level) {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, s, s, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data() + offset);
+    offset += static_cast<size_t>(s) * s * 4;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, std::max(level - 1, 0));
   // The nearest of the mipmaps: a software renderer samples half as much, and the pictures are soft.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -883,6 +916,138 @@ bool SceneRenderer::instanceOf(const MeshRenderer& r, Instance& out, BatchKey& k
   centre = Vec3(model * Vec4(mesh->centre, 1));
   radius = mesh->radius * maxScale(model);
   return true;
+}
+
+void SceneRenderer::warmUp(int width, int height) {
+  if (!ready_) return;
+  const std::string name = "warm-up";
+  unsigned tex = texture(name);
+  Instance one;
+  fill(one.model, glm::translate(Mat4(1.0f), Vec3(0, 0, 5)), Color::white(), {1, 1}, {0, 0}, one.normal, one.color, one.uv);
+  const GpuMesh* plane = &meshes_.at(MeshKind::Plane);
+  const Mat4 identity(1.0f);
+  for (const QualityLevel& q : QualitySettings::levels()) {
+    int samples = q.antiAliasing <= maxSamples_ ? q.antiAliasing : 0;
+    float scale = samples <= 0 && std::isfinite(q.renderScale) ? std::clamp(q.renderScale, 0.25f, 1.0f) : 1.0f;
+    int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    if (samples > 0 || w != width || h != height) makeSceneTarget(w, h, samples);
+    else makeSceneTarget(0, 0, 0);
+    bool shadows = q.shadows && makeShadowMap(q.shadowResolution) && shadowSize_ > 0;
+    if (shadows) drawShadowPass({{plane, {one}}}, identity);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glViewport(0, 0, 8, 8);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glUseProgram(program_);
+    setSceneUniforms(identity, identity, Vec3(0), kDefaultTowardsSun, nullptr, shadows ? q.shadowDistance : 0.0f, q.viewDistance);
+    for (bool blend : {false, true}) {
+      if (blend) glEnable(GL_BLEND), glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA), glDepthMask(GL_FALSE);
+      for (Surface surface : {Surface::Lit, Surface::Water, Surface::Foliage})
+        for (unsigned t : {0u, tex}) drawBatch({plane, t, surface}, {one});
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
+    drawSky(identity, Vec3(0), kDefaultTowardsSun, nullptr);
+    if (sceneFbo_) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, w == width && h == height ? GL_NEAREST : GL_LINEAR);
+    }
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glFinish();
+  glDeleteTextures(1, &tex);
+  textures_.erase(name);
+  appliedLevel_ = -1;  // the level in use takes its own targets at the next drawing
+  calls_ = 0;
+}
+
+void SceneRenderer::beginPreparing() {
+  finishPreparing();
+  if (!ready_) return;
+  std::set<std::string> names;
+  for (Renderer* r : FindObjectsOfType<Renderer>()) {
+    if (!r->isActiveAndEnabled()) continue;
+    preparing_.push_back(r);
+    const std::string& name = r->material.mainTexture;
+    if (!name.empty() && !textures_.count(name) && names.insert(name).second) {
+      int size = pictureSize(name);
+      pictures_.push_back({name, size, std::async(std::launch::async, texturePixels, name, size)});
+    }
+  }
+  // What the renderers build on first drawing, made off the drawing thread: the game does not run
+  // while the scene is prepared, so nothing else touches them.
+  building_ = std::async(std::launch::async, [this] {
+    for (Renderer* r : preparing_) {
+      try {
+        if (auto* ir = dynamic_cast<InstancedRenderer*>(r)) {
+          ir->mesh.get();
+          ir->instances();
+        } else if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+          if (mr->mesh == MeshKind::Custom) mr->customMesh.get();
+        }
+      } catch (...) {
+        // Left unbuilt: its first drawing builds it again, and reports the fault as any other.
+      }
+      built_.fetch_add(1, std::memory_order_release);
+    }
+  });
+}
+
+bool SceneRenderer::prepare(double budgetMs) {
+  auto start = std::chrono::steady_clock::now();
+  auto spent = [&] {
+    return budgetMs > 0 && std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs;
+  };
+  for (PictureJob& job : pictures_) {
+    if (!job.pixels.valid() || spent()) continue;
+    if (budgetMs > 0 && job.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+    uploadTexture(job.name, job.size, job.pixels.get());
+  }
+  while (prepared_ < preparing_.size() && !spent()) {
+    if (prepared_ >= built_.load(std::memory_order_acquire)) {
+      if (budgetMs > 0) break;
+      building_.wait();
+      continue;
+    }
+    Renderer* r = preparing_[prepared_++];
+    if (auto* ir = dynamic_cast<InstancedRenderer*>(r)) {
+      instanceSet(*ir);
+    } else if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+      Mat4 shape;
+      Vec2 uvScale;
+      meshFor(*mr, shape, uvScale);
+    }
+  }
+  bool picturesDone = std::none_of(pictures_.begin(), pictures_.end(), [](const PictureJob& j) { return j.pixels.valid(); });
+  if (!picturesDone || prepared_ < preparing_.size()) return false;
+  finishPreparing();
+  return true;
+}
+
+void SceneRenderer::finishPreparing() {
+  if (building_.valid()) building_.wait();
+  building_ = {};
+  for (PictureJob& job : pictures_)
+    if (job.pixels.valid()) job.pixels.wait();
+  pictures_.clear();
+  preparing_.clear();
+  built_ = 0;
+  prepared_ = 0;
+}
+
+float SceneRenderer::preparedShare() const {
+  if (preparing_.empty()) return 1.0f;
+  size_t pending = static_cast<size_t>(std::count_if(pictures_.begin(), pictures_.end(), [](const PictureJob& j) { return j.pixels.valid(); }));
+  return static_cast<float>(prepared_) / static_cast<float>(preparing_.size() + pending);
 }
 
 void SceneRenderer::draw(int width, int height, bool gizmos) {

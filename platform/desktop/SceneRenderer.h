@@ -7,6 +7,9 @@
 // map's size, the multisampling, the grass density and the view distance, and a change of level
 // shows in the next frame. Meshes and textures are uploaded once and kept while in use. The debug
 // view adds the gizmos and debug lines.
+#include <atomic>
+#include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -43,6 +46,19 @@ class SceneRenderer {
   bool init(std::string& reason);
   void shutdown();
   ~SceneRenderer() { shutdown(); }
+  // Draws a triangle in every way the quality levels draw, into targets the size of a window of
+  // width x height, and clears it away: a software renderer compiles its shaders for each way of
+  // drawing when first used, which would otherwise fall in the first frames of a level.
+  void warmUp(int width, int height);
+
+  // Builds and uploads, ahead of their first drawing, what the scene's active renderers need
+  // (meshes, placements of instanced ones, textures). beginPreparing takes the list of them as
+  // it is now and has a worker thread build their meshes, placements and pictures; prepare
+  // uploads what is built for at most budgetMs of this frame (waiting for all of it when 0) and
+  // is true once nothing is left. Nothing of the scene may run or change in between.
+  void beginPreparing();
+  bool prepare(double budgetMs);
+  float preparedShare() const;
 
   // Draws every camera into a framebuffer of width x height pixels.
   void draw(int width, int height, bool gizmos);
@@ -144,6 +160,21 @@ class SceneRenderer {
   int maxSamples_ = 0;
   float viewScale_ = 1.0f;  // the drawn view's size over the window's
   std::set<std::string> reported_;  // quality fallbacks already logged
+
+  // The preparation under way: the renderers in order, how many of them the worker has built
+  // and how many are uploaded; the pictures being made.
+  struct PictureJob {
+    std::string name;
+    int size = 0;
+    std::future<std::vector<std::uint8_t>> pixels;
+  };
+  std::vector<Renderer*> preparing_;
+  std::atomic<size_t> built_{0};
+  size_t prepared_ = 0;
+  std::future<void> building_;
+  std::vector<PictureJob> pictures_;
+  void finishPreparing();
+  unsigned uploadTexture(const std::string& name, int size, const std::vector<std::uint8_t>& pixels);
 
   int drawn_ = 0, calls_ = 0;
   bool ready_ = false;

@@ -721,6 +721,7 @@ void Engine::loadPendingScene() {
   // Anything scheduled by the old scene's objects is gone with them; the time scale stays.
   compact();
   activeScene_ = index;
+  ++scenesLoaded_;
   clock.levelLoadTime = clock.time;
   loadingScene_ = true;
   beginConstruction();

@@ -100,6 +100,8 @@ class Engine {
   // True while a scene's builder and its objects' creation steps run.
   bool sceneLoadUnderway() const { return loadingScene_; }
   int activeSceneIndex() const { return activeScene_; }
+  // Scenes loaded so far in this world: a front end prepares a fresh scene's drawing when it changes.
+  int scenesLoaded() const { return scenesLoaded_; }
 
   // Quitting.
   void requestQuit() { quitRequested_ = true; }
@@ -200,6 +202,7 @@ class Engine {
   bool quitRequested_ = false;
   bool dirtyDestroy_ = false;
   bool loadingScene_ = false;
+  int scenesLoaded_ = 0;
 
   std::vector<std::vector<Component*>> byClass_;  // by class id; any order within
   std::unordered_map<std::string, std::vector<GameObject*>> byName_, byTag_;

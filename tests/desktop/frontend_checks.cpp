@@ -73,10 +73,11 @@ bool overlap(const ScreenRect& a, const ScreenRect& b) {
 
 class FrontendTest : public ::testing::Test {
  protected:
-  void open(int width = 320, int height = 180) {
+  void open(int width = 320, int height = 180, double prepareBudgetMs = 0) {
     desktop::RunSettings settings;
     settings.width = width;
     settings.height = height;
+    settings.prepareBudgetMs = prepareBudgetMs;
     std::string reason;
     ASSERT_TRUE(game_.open(settings, reason)) << reason;
     Engine::reset();
@@ -220,6 +221,39 @@ TEST_F(FrontendTest, AViewDrawnSmallerIsStretchedOverTheWindowWithEachCameraInIt
   EXPECT_GT(blip.g, 120);
   EXPECT_LT(blip.b, 60);
   EXPECT_LT(at(0.7f, 0.125f).g, 60) << "the radar's picture spread past its corner";
+}
+
+// A level's drawing (terrain chunks, grass, cover, pictures) is built and uploaded behind the
+// loading screen after the level's first frame: the game waits meanwhile, and its first frame
+// of play finds everything made.
+TEST_F(FrontendTest, AFreshLevelIsPreparedBehindTheLoadingScreenWhileTheGameWaits) {
+  open(320, 180, 0.01);
+  InstallGameHooks();
+  RegisterGameScenes();
+  Prefs::SetInt("Level", 1);
+  SceneManager::LoadScene("GamePlay");
+  int loadingFrames = 0, gameFrames = 0;
+  double waitingAt = -1;
+  while (gameFrames < 3 && loadingFrames < 2000) {
+    game_.frame(1.0f / 60.0f);
+    if (game_.engineRan()) {
+      ++gameFrames;
+      continue;
+    }
+    if (loadingFrames++ == 0) waitingAt = Time::time();
+    EXPECT_EQ(Time::time(), waitingAt) << "the game ran behind the loading screen";
+    ASSERT_LT(gameFrames, 3) << "a loading screen after the level had started";
+  }
+  EXPECT_GT(loadingFrames, 0);
+  EXPECT_EQ(gameFrames, 3);
+  int chunks = 0;
+  for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>())
+    if (r->gameObject().name().rfind("Chunk", 0) == 0) {
+      ++chunks;
+      EXPECT_TRUE(r->customMesh.built()) << r->gameObject().name();
+    }
+  EXPECT_GT(chunks, 0);
+  SceneManager::ClearRegistry();
 }
 
 // A run starts at the level asked for by name; without one, a renderer that draws in software

@@ -19,12 +19,12 @@ bool FrameLog::open(const std::string& path, std::string& reason) {
   return file_ != nullptr;
 }
 
-void FrameLog::frame(double milliseconds) {
+void FrameLog::frame(double milliseconds, bool engineRan) {
   if (!file_) return;
   const Engine::Clock& clock = Engine::get().clock;
   std::string scene = SceneManager::GetActiveScene().name;
-  std::fprintf(file_, "%.4f %.5f %s %.4f\n", milliseconds, static_cast<double>(clock.deltaTime),
-               scene.empty() ? "-" : scene.c_str(), clock.levelLoadTime);
+  std::fprintf(file_, "%.4f %.5f %s %.4f %d\n", milliseconds, engineRan ? static_cast<double>(clock.deltaTime) : 0.0,
+               scene.empty() ? "-" : scene.c_str(), clock.levelLoadTime, engineRan ? 1 : 0);
 }
 
 }  // namespace sh
