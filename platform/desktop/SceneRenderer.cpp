@@ -943,9 +943,10 @@ void SceneRenderer::warmUp(int width, int height) {
     glFrontFace(GL_CW);
     glUseProgram(program_);
     setSceneUniforms(identity, identity, Vec3(0), kDefaultTowardsSun, nullptr, shadows ? q.shadowDistance : 0.0f, q.viewDistance);
-    for (bool blend : {false, true}) {
-      if (blend) glEnable(GL_BLEND), glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA), glDepthMask(GL_FALSE);
-      for (Surface surface : {Surface::Lit, Surface::Water, Surface::Foliage})
+    // Opaque, see-through, and glowing (added onto what is behind).
+    for (GLenum blend : {GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ONE}) {
+      if (blend != GL_ZERO) glEnable(GL_BLEND), glBlendFunc(GL_SRC_ALPHA, blend), glDepthMask(GL_FALSE);
+      for (Surface surface : {Surface::Lit, Surface::Water, Surface::Foliage, Surface::Glow})
         for (unsigned t : {0u, tex}) drawBatch({plane, t, surface}, {one});
       glDisable(GL_BLEND);
       glDepthMask(GL_TRUE);
