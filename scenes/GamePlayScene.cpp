@@ -408,8 +408,8 @@ void placeWeaponPickup(const LevelContent& content, const WeaponPickup& w, GameO
   panel.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {0, 160}, {760, 90});
   panel.AddComponent<Image>().color = Color{0, 0, 0, 0.55f};
   char line[160];
-  std::snprintf(line, sizeof line, "%s unlocked: damage %.0f, range %.0f. Tab switches weapons", kind.name.c_str(), kind.damage,
-                kind.range);
+  std::snprintf(line, sizeof line, "%s unlocked: damage %.0f, range %.0f, magazine %d, %d spare. Tab switches weapons",
+                kind.name.c_str(), kind.damage, kind.range, kind.magazineSize, kind.reserve);
   Ref<Text> text;
   label(panel, "Text", text, {0.5f, 0.5f}, {0, 0}, TextAnchor::MiddleCenter)
       .GetComponent<RectTransform>()
