@@ -62,16 +62,6 @@ AnimalFigure::Pose AnimalFigure::PoseFor(float groundSpeed, float gaitPhase, flo
   return p;
 }
 
-int AnimalFigure::DetailFor(float distance, float fieldOfView, int current) {
-  // Where each level starts, in metres seen through the usual 60 degrees.
-  static const float kFrom[shapes::kDetailLevels] = {0.0f, 15.0f, 35.0f};
-  float seen = distance * std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f) / std::tan(glm::radians(30.0f));
-  int level = 0;
-  for (int l = 1; l < shapes::kDetailLevels; ++l)
-    if (seen > kFrom[l] * (l > current ? 1.1f : 0.9f)) level = l;
-  return level;
-}
-
 void AnimalFigure::ShowDetail(int level) {
   detail = level;
   auto draw = [](Transform* part, std::function<MeshPtr()> mesh) {
@@ -97,7 +87,7 @@ void AnimalFigure::LateUpdate() {
   lastPosition_ = at;
   placed_ = true;
   if (const Camera* eye = Camera::main(); eye && !eye->orthographic) {
-    int level = DetailFor(distance(eye->transform().position(), at), eye->fieldOfView, detail);
+    int level = shapes::DetailFor(distance(eye->transform().position(), at), eye->fieldOfView, detail);
     if (level != detail) ShowDetail(level);
   }
 

@@ -40,10 +40,6 @@ class AnimalFigure : public Component {
 
   // Draws the body and legs with the kind's meshes at a level of detail (built on first draw).
   void ShowDetail(int level);
-  // The level of detail for a body `distance` away seen through a vertical field of view of
-  // `fieldOfView` degrees: finer through a scope, kept at `current` near a boundary so the body
-  // does not flicker between two.
-  static int DetailFor(float distance, float fieldOfView, int current);
 
  private:
   Vec3 lastPosition_{0};

@@ -5,7 +5,9 @@
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/animation/Animation.h"
-#include "platform/kit/PersonBody.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/MeshShapes.h"
+#include "platform/engine/render/Renderer.h"
 
 namespace sh {
 namespace {
@@ -105,8 +107,22 @@ NpcFigure::ArmTurn NpcFigure::Reach(const Vec3& shoulder, const Vec3& hand, cons
   return turn;
 }
 
+void NpcFigure::ShowDetail(int level) {
+  detail = level;
+  for (DrawnPart& d : drawnParts)
+    if (d.renderer) {
+      int faction = look;
+      PersonPart part = d.part;
+      d.renderer->customMesh = LazyMesh(std::function<MeshPtr()>([faction, part, level] { return PersonMesh(faction, part, level); }));
+    }
+}
+
 void NpcFigure::step(float dt) {
   Vec3 at = transform().position();
+  if (const Camera* eye = Camera::main(); eye && !eye->orthographic) {
+    int level = shapes::DetailFor(distance(eye->transform().position(), at), eye->fieldOfView, detail);
+    if (level != detail) ShowDetail(level);
+  }
   if (dt > 0 && placed_) {
     float measured = glm::length(Vec2(at.x - lastPosition_.x, at.z - lastPosition_.z)) / dt;
     if (measured > runStride * 8.0f) measured = 0;  // a jump of the whole world, not a stride

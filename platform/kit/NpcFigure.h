@@ -3,12 +3,17 @@
 // the gun in its hands, posed every frame from the clips its clip player is playing ("idle",
 // "walk", "run", "shoot", "death"), blended by their weights. The clip player on the same object
 // decides what plays; this only draws it. The walk and run keep their step to the ground the NPC
-// really covers, so the feet do not slide; on the spot they step at the clips' own pace.
+// really covers, so the feet do not slide; on the spot they step at the clips' own pace. The
+// figure is drawn coarser the smaller the main camera sees it.
+#include <vector>
+
 #include "platform/engine/Engine.h"
+#include "platform/kit/PersonBody.h"
 
 namespace sh {
 
 class Animation;
+class MeshRenderer;
 
 class NpcFigure : public Component {
  public:
@@ -19,6 +24,16 @@ class NpcFigure : public Component {
   Ref<Transform> weapon;     // held in both hands
   float bodyHeight = 0.95f;  // the hips' rest height
   float walkStride = 1.65f, runStride = 2.9f;  // ground covered in one cycle of each gait
+  // What draws each part, with the faction whose look it wears and the level of detail shown.
+  struct DrawnPart {
+    Ref<MeshRenderer> renderer;
+    PersonPart part;
+  };
+  std::vector<DrawnPart> drawnParts;
+  int look = 0;
+  int detail = 0;
+  // Draws every part with the look's meshes at a level of detail (built on first draw).
+  void ShowDetail(int level);
 
   // What the gait is made from; kept for tools and tests.
   float speed = 0.0f;      // smoothed ground speed, units a second

@@ -1,9 +1,10 @@
 #include "platform/kit/PersonBody.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
-#include <utility>
+#include <tuple>
 
 #include "platform/engine/render/MeshShapes.h"
 
@@ -196,7 +197,8 @@ const PersonLook& PersonLookFor(int faction) {
   return it != looks.end() ? it->second : looks.at(0);
 }
 
-Mesh BuildPersonPart(const PersonLook& look, PersonPart part) {
+Mesh BuildPersonPart(const PersonLook& look, PersonPart part, int detail) {
+  DetailScope coarse(detail);
   Mesh m;
   switch (part) {
     case PersonPart::Torso: torso(m, look); break;
@@ -210,12 +212,13 @@ Mesh BuildPersonPart(const PersonLook& look, PersonPart part) {
   return m;
 }
 
-MeshPtr PersonMesh(int faction, PersonPart part) {
-  static std::map<std::pair<std::string, PersonPart>, MeshPtr> cache;
+MeshPtr PersonMesh(int faction, PersonPart part, int detail) {
+  static std::map<std::tuple<std::string, PersonPart, int>, MeshPtr> cache;
   const PersonLook& look = PersonLookFor(faction);
+  detail = std::clamp(detail, 0, kDetailLevels - 1);
   std::lock_guard<std::mutex> hold(meshLock());
-  MeshPtr& slot = cache[{look.name, part}];
-  if (!slot) slot = std::make_shared<const Mesh>(BuildPersonPart(look, part));
+  MeshPtr& slot = cache[{look.name, part, detail}];
+  if (!slot) slot = std::make_shared<const Mesh>(BuildPersonPart(look, part, detail));
   return slot;
 }
 

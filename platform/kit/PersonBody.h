@@ -45,9 +45,10 @@ inline const Vec3 kGripHand{0.0f, -0.07f, -0.1f}, kForeHand{0.0f, -0.04f, 0.06f}
 // The look of a faction's NPCs: 1 rangers, 2 poachers, 3 the band; any other faction a generic
 // grey look.
 const PersonLook& PersonLookFor(int faction);
-// The shared mesh of one part of a faction's look, built on the first call for it.
-MeshPtr PersonMesh(int faction, PersonPart part);
+// The shared mesh of one part of a faction's look at a level of detail (0 finest, up to
+// shapes::kDetailLevels - 1 for figures seen from afar), built on the first call for it.
+MeshPtr PersonMesh(int faction, PersonPart part, int detail = 0);
 // The mesh of a part of a look, made fresh (tests and tools).
-Mesh BuildPersonPart(const PersonLook& look, PersonPart part);
+Mesh BuildPersonPart(const PersonLook& look, PersonPart part, int detail = 0);
 
 }  // namespace sh

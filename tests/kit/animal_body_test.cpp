@@ -150,10 +150,10 @@ TEST_F(AnimalBodyTest, TheBodyIsDrawnCoarserTheSmallerItIsSeen) {
   for (int current = 0; current < shapes::kDetailLevels; ++current) {
     SCOPED_TRACE(current);
     for (float d = 1; d < 100; d += 0.5f) {
-      int level = AnimalFigure::DetailFor(d, 60, current);
-      EXPECT_GE(level, AnimalFigure::DetailFor(d - 0.5f, 60, current)) << d << " m: coarser only further off";
+      int level = shapes::DetailFor(d, 60, current);
+      EXPECT_GE(level, shapes::DetailFor(d - 0.5f, 60, current)) << d << " m: coarser only further off";
       if (level != current) {
-        EXPECT_EQ(AnimalFigure::DetailFor(d, 60, level), level) << d << " m: kept once switched";
+        EXPECT_EQ(shapes::DetailFor(d, 60, level), level) << d << " m: kept once switched";
       }
     }
   }

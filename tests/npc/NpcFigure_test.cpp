@@ -1,5 +1,6 @@
 #include "npc/NpcFixture.h"
 #include "platform/engine/animation/Animation.h"
+#include "platform/engine/render/MeshShapes.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/kit/NpcFigure.h"
 #include "platform/kit/PersonBody.h"
@@ -35,6 +36,13 @@ TEST_F(NpcFigureTest, EachFactionWearsItsOwnSharedLook) {
     EXPECT_EQ(mesh, drawn(b, part).get()) << "one mesh for the faction";
     EXPECT_NE(mesh, drawn(ranger, part).get()) << "another for another faction";
   }
+  // Far off, the coarsest meshes of the look, shared too.
+  AI& far = hostile({0, 0, 90});
+  AI& alsoFar = hostile({4, 0, 90});
+  frames(2);
+  EXPECT_EQ(drawn(far, "Hips/Torso").get(), PersonMesh(2, PersonPart::Torso, shapes::kDetailLevels - 1));
+  EXPECT_EQ(drawn(far, "Hips/Head").get(), drawn(alsoFar, "Hips/Head").get());
+  EXPECT_LT(drawn(far, "Hips/Head").get()->positions.size() * 2, drawn(a, "Hips/Head").get()->positions.size());
   EXPECT_EQ(PersonLookFor(1).headgear, Headgear::BushHat);
   EXPECT_EQ(PersonLookFor(2).headgear, Headgear::Cap);
   EXPECT_EQ(PersonLookFor(3).headgear, Headgear::Helmet);

@@ -53,6 +53,16 @@ const Mesh& unitSphere() {
 DetailScope::DetailScope(int level) : saved_(detail) { detail = std::clamp(level, 0, kDetailLevels - 1); }
 DetailScope::~DetailScope() { detail = saved_; }
 
+int DetailFor(float distance, float fieldOfView, int current) {
+  // Where each level starts, in metres seen through the usual 60 degrees.
+  static const float kFrom[kDetailLevels] = {0.0f, 15.0f, 35.0f};
+  float seen = distance * std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f) / std::tan(glm::radians(30.0f));
+  int level = 0;
+  for (int l = 1; l < kDetailLevels; ++l)
+    if (seen > kFrom[l] * (l > current ? 1.1f : 0.9f)) level = l;
+  return level;
+}
+
 Color mix(const Color& a, const Color& b, float t) {
   t = clamp01(t);
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};

@@ -26,6 +26,10 @@ class DetailScope {
  private:
   int saved_;
 };
+// The level of detail for a body `distance` away seen through a vertical field of view of
+// `fieldOfView` degrees: finer through a scope, kept at `current` near a boundary so the body
+// does not flicker between two.
+int DetailFor(float distance, float fieldOfView, int current);
 
 Color mix(const Color& a, const Color& b, float t);  // t clamped to [0, 1]
 Color shade(const Color& c, float f);
