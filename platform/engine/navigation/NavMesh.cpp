@@ -136,8 +136,12 @@ void NavigationService::frame(float dt) {
     noteRefusal(*a, s);
     if (!s.onMesh) continue;
     Transform& t = a->transform();
-    if (a->updatePosition) t.setPosition(s.position);
-    if (a->updateRotation && glm::length(Vec3(s.velocity.x, 0, s.velocity.z)) > 0.1f)
+    bool turn = a->updateRotation && glm::length(Vec3(s.velocity.x, 0, s.velocity.z)) > 0.1f;
+    if (a->updatePosition && turn)
+      t.setPositionAndRotation(s.position, lookRotation(s.facing));
+    else if (a->updatePosition)
+      t.setPosition(s.position);
+    else if (turn)
       t.setRotation(lookRotation(s.facing));
     a->placedStamp_ = t.worldStamp();
   }
