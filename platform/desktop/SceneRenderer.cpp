@@ -926,7 +926,9 @@ void SceneRenderer::warmUp(int width, int height) {
   fill(one.model, glm::translate(Mat4(1.0f), Vec3(0, 0, 5)), Color::white(), {1, 1}, {0, 0}, one.normal, one.color, one.uv);
   const GpuMesh* plane = &meshes_.at(MeshKind::Plane);
   const Mat4 identity(1.0f);
-  for (const QualityLevel& q : QualitySettings::levels()) {
+  // A copy: the first draw may start the engine, which sets the quality levels afresh.
+  const std::vector<QualityLevel> levels = QualitySettings::levels();
+  for (const QualityLevel& q : levels) {
     int samples = q.antiAliasing <= maxSamples_ ? q.antiAliasing : 0;
     float scale = samples <= 0 && std::isfinite(q.renderScale) ? std::clamp(q.renderScale, 0.25f, 1.0f) : 1.0f;
     int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
