@@ -196,7 +196,7 @@ GameObject& BuildPlayer(const PlayerSetup& setup) {
     weapon.reloadTime = w.reloadTime;
     weapon.scopeZoom = w.scopeZoom;
     weapon.emptyClip = ProceduralSound::Make("empty click");
-    weapon.reloadClip = ProceduralSound::Make("reload");
+    weapon.reloadClip = ReloadSoundFor(w.name, w.reloadTime);
     AudioSource& sound = g.AddComponent<AudioSource>();
     sound.playOnAwake = false;
     sound.clip = ProceduralSound::Make(WeaponPlanFor(w.name).shotSound);

@@ -77,7 +77,12 @@ void Weapon::finishReload() {
   reloading = false;
 }
 
-void Weapon::CancelReload() { reloading = false; }
+// What was heard of the reload stops with it: the next magazine is not seated after all.
+void Weapon::CancelReload() {
+  if (reloading && reloadClip)
+    if (AudioSource* sound = GetComponent<AudioSource>()) sound->StopOneShots(reloadClip);
+  reloading = false;
+}
 
 float Weapon::reloadProgress() const {
   if (!reloading || reloadTime <= 0.0f) return 0.0f;

@@ -122,6 +122,8 @@ std::map<std::string, WeaponPlan> makePlans() {
     p.sightReach = 0.4f, p.hipReach = 0.4f;
     p.kickBack = 0.035f, p.kickPitch = 9.0f, p.kickReturn = 14.0f, p.flashSize = 0.14f;
     p.actionStroke = 0.03f, p.actionStart = 0.0f, p.actionEnd = 0.09f;  // the slide blows back
+    p.reload = {{ReloadSound::MagazineOut, 0.14f}, {ReloadSound::Pouch, 0.36f}, {ReloadSound::MagazineIn, 0.62f},
+                {ReloadSound::SlideRelease, 0.84f}};
     p.shotSound = "shot-pistol";
     all[p.name] = p;
   }
@@ -134,6 +136,10 @@ std::map<std::string, WeaponPlan> makePlans() {
     p.sightReach = 0.24f, p.hipReach = 0.26f;
     p.kickBack = 0.06f, p.kickPitch = 6.0f, p.kickReturn = 9.0f, p.flashSize = 0.26f;
     p.actionStroke = 0.07f, p.actionStart = 0.25f, p.actionEnd = 0.55f;
+    // Loaded through the open bolt, a cartridge at a time.
+    p.reload = {{ReloadSound::BoltOpen, 0.1f},     {ReloadSound::Pouch, 0.2f},       {ReloadSound::CartridgeIn, 0.32f},
+                {ReloadSound::CartridgeIn, 0.42f}, {ReloadSound::CartridgeIn, 0.52f}, {ReloadSound::CartridgeIn, 0.62f},
+                {ReloadSound::CartridgeIn, 0.72f}, {ReloadSound::BoltClose, 0.88f}};
     p.shotSound = "shot-rifle";
     all[p.name] = p;
   }
@@ -146,6 +152,11 @@ std::map<std::string, WeaponPlan> makePlans() {
     p.sightReach = 0.2f, p.hipReach = 0.25f;
     p.kickBack = 0.09f, p.kickPitch = 9.0f, p.kickReturn = 7.0f, p.flashSize = 0.34f;
     p.actionStroke = 0.08f, p.actionStart = 0.45f, p.actionEnd = 0.72f;
+    // Shells fed into the tube one by one from the belt, then the pump racked.
+    p.reload = {{ReloadSound::Pouch, 0.08f},   {ReloadSound::ShellIn, 0.18f},  {ReloadSound::Pouch, 0.27f},
+                {ReloadSound::ShellIn, 0.36f}, {ReloadSound::Pouch, 0.45f},    {ReloadSound::ShellIn, 0.54f},
+                {ReloadSound::Pouch, 0.63f},   {ReloadSound::ShellIn, 0.72f},  {ReloadSound::PumpBack, 0.84f},
+                {ReloadSound::PumpForward, 0.91f}};
     p.shotSound = "shot-shotgun";
     all[p.name] = p;
   }
@@ -160,6 +171,8 @@ std::map<std::string, WeaponPlan> makePlans() {
     p.grip = p.wood;
     p.sightReach = 0.18f, p.hipReach = 0.24f;
     p.kickBack = 0.025f, p.kickPitch = 2.5f, p.kickReturn = 18.0f, p.flashSize = 0.2f;
+    p.reload = {{ReloadSound::MagazineOut, 0.13f}, {ReloadSound::Pouch, 0.33f}, {ReloadSound::MagazineIn, 0.6f},
+                {ReloadSound::ChargingHandle, 0.84f}};
     p.shotSound = "shot-assault";
     all[p.name] = p;
   }
@@ -174,6 +187,8 @@ std::map<std::string, WeaponPlan> makePlans() {
     p.sightReach = 0.14f, p.hipReach = 0.24f;
     p.kickBack = 0.08f, p.kickPitch = 7.0f, p.kickReturn = 6.0f, p.flashSize = 0.32f;
     p.actionStroke = 0.08f, p.actionStart = 0.9f, p.actionEnd = 1.15f;
+    p.reload = {{ReloadSound::BoltOpen, 0.09f},   {ReloadSound::MagazineOut, 0.24f}, {ReloadSound::Pouch, 0.42f},
+                {ReloadSound::MagazineIn, 0.64f}, {ReloadSound::BoltClose, 0.86f}};
     p.shotSound = "shot-sniper";
     all[p.name] = p;
   }
@@ -281,6 +296,21 @@ MeshPtr WeaponMesh(const std::string& weapon, WeaponPart part) {
   std::lock_guard<std::mutex> hold(meshLock());
   MeshPtr& slot = cache[{plan.name, part}];
   if (!slot) slot = std::make_shared<const Mesh>(BuildWeapon(plan, part));
+  return slot;
+}
+
+AudioClipRef ReloadSoundFor(const std::string& weapon, float reloadTime) {
+  const WeaponPlan& plan = WeaponPlanFor(weapon);
+  // An instant reload still sounds its steps, quickly.
+  float length = std::isfinite(reloadTime) ? std::max(reloadTime, 0.5f) : 0.5f;
+  static std::map<std::pair<std::string, float>, AudioClipRef> cache;
+  std::lock_guard<std::mutex> hold(meshLock());
+  AudioClipRef& slot = cache[{plan.name, length}];
+  if (!slot) {
+    std::vector<ReloadSoundAt> steps;
+    for (const ReloadStep& step : plan.reload) steps.push_back({step.sound, step.share * length});
+    slot = MakeReloadSound("reload-" + plan.name, steps, length);
+  }
   return slot;
 }
 

@@ -10,12 +10,20 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/audio/ProceduralReload.h"
 #include "platform/engine/render/Color.h"
 #include "platform/engine/render/Mesh.h"
 
 namespace sh {
 
 enum class Magazine { None, Box, Curved, Tube };
+
+// A step of a reload at its share of the weapon's reload time: what the hands do then, and what
+// is heard.
+struct ReloadStep {
+  ReloadSound sound;
+  float share;
+};
 
 struct WeaponPlan {
   std::string name;             // the weapon it was made for; "generic" for the fallback
@@ -53,6 +61,8 @@ struct WeaponPlan {
   // The action worked after a shot (a slide blowing back, a pump, a bolt): how far it travels
   // back, between these times after the shot (the shot's sound clacks with it).
   float actionStroke = 0.0f, actionStart = 0.0f, actionEnd = 0.0f;
+  // The reload, step by step, in order.
+  std::vector<ReloadStep> reload;
 
   // How far back the action is this long after a shot.
   float actionTravel(float sinceShot) const;
@@ -74,6 +84,10 @@ enum class WeaponPart { Whole, Frame, Action };
 // petals along +z, one long, hot at its root and fading at the tips).
 MeshPtr WeaponMesh(const std::string& weapon, WeaponPart part = WeaponPart::Whole);
 MeshPtr MuzzleFlashMesh();
+
+// The sound of a weapon's reload, its steps spread over `reloadTime` seconds (named "reload-"
+// and the plan's name); made once per weapon and time, and shared.
+AudioClipRef ReloadSoundFor(const std::string& weapon, float reloadTime);
 
 // A weapon's mesh made fresh, for tests and tools.
 Mesh BuildWeapon(const WeaponPlan& plan, WeaponPart part = WeaponPart::Whole);

@@ -314,7 +314,7 @@ TEST_F(PlayerTest, TheTriggerOnAnEmptyMagazineReloadsFromTheReserveInTheReloadsT
   EXPECT_FALSE(w->FireCurrent());
   EXPECT_TRUE(gun->reloading);
   frames(1);
-  EXPECT_EQ(played("reload"), 1);
+  EXPECT_EQ(played("reload-Pistol"), 1);
   EXPECT_FALSE(w->FireCurrent()) << "no shot while reloading";
   seconds(gun->reloadTime - 0.2f);
   EXPECT_EQ(gun->magazine, 0);
@@ -333,7 +333,7 @@ TEST_F(PlayerTest, ReloadingWithAnEmptyReserveOrAFullMagazineDoesNothing) {
   Weapon* gun = pc->weapons()->CurrentWeapon();
   pressOnce("reload");
   EXPECT_FALSE(gun->reloading) << "the magazine is full";
-  EXPECT_EQ(played("reload"), 0);
+  EXPECT_EQ(played("reload-Pistol"), 0);
   EXPECT_EQ(played("empty click"), 0);
 
   gun->magazine = 3;
@@ -343,7 +343,7 @@ TEST_F(PlayerTest, ReloadingWithAnEmptyReserveOrAFullMagazineDoesNothing) {
   EXPECT_EQ(gun->magazine, 3);
   EXPECT_NEAR(gun->lastDryReload, Time::time(), 0.05f) << "for the HUD to say so";
   EXPECT_EQ(played("empty click"), 1);
-  EXPECT_EQ(played("reload"), 0);
+  EXPECT_EQ(played("reload-Pistol"), 0);
 }
 
 TEST_F(PlayerTest, SwitchingWeaponsMidReloadStopsItAndKeepsEveryRound) {
@@ -354,9 +354,11 @@ TEST_F(PlayerTest, SwitchingWeaponsMidReloadStopsItAndKeepsEveryRound) {
   pressOnce("reload");
   ASSERT_TRUE(pistol->reloading);
   frames(10);
+  ASSERT_TRUE(pistol->GetComponent<AudioSource>()->isPlaying()) << "the reload is heard";
   pressOnce("switch-weapon");
   EXPECT_NE(w->CurrentWeapon(), pistol);
   EXPECT_FALSE(pistol->reloading);
+  EXPECT_FALSE(pistol->GetComponent<AudioSource>()->isPlaying()) << "and stops with it";
   seconds(pistol->reloadTime + 0.5f);
   EXPECT_EQ(pistol->magazine, 4);
   EXPECT_EQ(pistol->reserve, 20);

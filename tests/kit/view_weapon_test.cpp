@@ -227,3 +227,57 @@ TEST_F(ViewWeaponTest, EachWeaponsShotSoundsItsOwnWay) {
   EXPECT_GT(brightness(*shot["Pistol"]), 1.3f * brightness(*shot["Shotgun"]));
   EXPECT_GT(brightness(*shot["AssaultRifle"]), 1.2f * brightness(*shot["SniperRifle"]));
 }
+
+// Each weapon's reload is heard as its own: magazines out and in, a bolt worked, shells fed one
+// by one then the pump, spread over the weapon's reload time; none clipped or silent.
+TEST_F(ViewWeaponTest, EachWeaponsReloadSoundsItsOwnStepsOverItsReloadTime) {
+  // The shares of the clip where a burst of sound begins (10 ms windows rising past a third of
+  // the loudest after a quiet one).
+  auto bursts = [](const AudioClip& clip) {
+    const int window = clip.frequency / 100;
+    std::vector<float> level;
+    for (size_t i = 0; i + window <= clip.samples.size(); i += window) {
+      float sum = 0;
+      for (int k = 0; k < window; ++k) sum += clip.samples[i + k] * clip.samples[i + k];
+      level.push_back(std::sqrt(sum / window));
+    }
+    float loudest = *std::max_element(level.begin(), level.end());
+    std::vector<float> starts;
+    bool quiet = true;
+    for (size_t w = 0; w < level.size(); ++w) {
+      if (quiet && level[w] > loudest / 3) starts.push_back(static_cast<float>(w) / level.size());
+      if (level[w] > loudest / 3) quiet = false;
+      if (level[w] < loudest / 8) quiet = true;
+    }
+    return starts;
+  };
+  std::map<std::string, std::vector<float>> heard;
+  for (Weapon* w : weapons->activeWeapons()) {
+    SCOPED_TRACE(w->weaponName);
+    ASSERT_NE(w->reloadClip, nullptr);
+    const AudioClip& clip = *w->reloadClip;
+    EXPECT_EQ(clip.name, "reload-" + w->weaponName);
+    EXPECT_NEAR(clip.length, w->reloadTime, 0.01f) << "as long as the reload";
+    float peak = 0;
+    for (float s : clip.samples) {
+      ASSERT_TRUE(std::isfinite(s));
+      peak = std::max(peak, std::fabs(s));
+    }
+    EXPECT_GT(peak, 0.5f);
+    EXPECT_LT(peak, 0.95f) << "not clipped";
+    heard[w->weaponName] = bursts(clip);
+    EXPECT_GE(heard[w->weaponName].size(), 2u);
+    EXPECT_LT(heard[w->weaponName].back(), 0.97f) << "the last step sounds before the reload is done";
+  }
+  EXPECT_GE(heard["Shotgun"].size(), 5u) << "four shells fed one by one, then the pump";
+  EXPECT_GE(heard["Rifle"].size(), 5u) << "the bolt and the cartridges";
+  for (const auto& [a, first] : heard)
+    for (const auto& [b, second] : heard)
+      if (a < b) {
+        EXPECT_NE(first, second) << a << " and " << b << " sound alike";
+      }
+  // A slower reload spreads the same steps over its time.
+  EXPECT_EQ(bursts(*ReloadSoundFor("Rifle", 4.4f)).size(), heard["Rifle"].size());
+  EXPECT_NEAR(ReloadSoundFor("Rifle", 4.4f)->length, 4.4f, 0.01f);
+  EXPECT_EQ(ReloadSoundFor("Rifle", 2.2f), ReloadSoundFor("Rifle", 2.2f)) << "made once and shared";
+}

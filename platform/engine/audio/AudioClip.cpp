@@ -75,7 +75,7 @@ float knock(float t, float at, float pitch, float rate, float loudness, Noise& n
 
 const std::vector<std::string>& ProceduralSound::kinds() {
   static const std::vector<std::string> k = [] {
-    std::vector<std::string> all{"click", "shot", "footstep", "voice", "splash", "pickup", "empty click", "reload"};
+    std::vector<std::string> all{"click", "shot", "footstep", "voice", "splash", "pickup", "empty click"};
     const std::vector<std::string>& spoken = VoiceLineKinds();
     all.insert(all.end(), spoken.begin(), spoken.end());
     const std::vector<std::string>& shots = ShotKinds();
@@ -123,12 +123,6 @@ AudioClipRef ProceduralSound::generate(const std::string& kind) {
   if (kind == "empty click")  // the hammer falling on nothing: a dry tick and its echo in the action
     return render(kind, 0.08f, [](float t, Noise& n) {
       return knock(t, 0.0f, 3400, 260, 0.7f, n) + knock(t, 0.022f, 2300, 320, 0.35f, n);
-    });
-  if (kind == "reload")  // the magazine out, a scrape, the new one seated, the action worked
-    return render(kind, 0.95f, [](float t, Noise& n) {
-      float scrape = (t > 0.18f && t < 0.5f) ? 0.18f * n.next() * std::sin(kTau * 0.5f * (t - 0.18f) / 0.32f) : 0.0f;
-      return knock(t, 0.02f, 900, 60, 0.45f, n) + scrape + knock(t, 0.52f, 650, 45, 0.8f, n) +
-             knock(t, 0.74f, 1800, 90, 0.55f, n) + knock(t, 0.83f, 1400, 80, 0.6f, n);
     });
   if (AudioClipRef shot = MakeShot(kind)) return shot;
   return MakeVoiceLine(kind);

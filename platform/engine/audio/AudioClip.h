@@ -36,7 +36,7 @@ class ProceduralSound {
  public:
   static constexpr int kFrequency = 22050;
   // Generates a clip of one kind: "click", "shot", "footstep", "voice", "splash", "pickup",
-  // "empty click", "reload", a weapon's shot of ProceduralShot, or a voice line or footfall of
+  // "empty click", a weapon's shot of ProceduralShot, or a voice line or footfall of
   // ProceduralVoice; nullptr for any other kind. The same kind always gives the same samples.
   // Music themes are made by ProceduralMusic.
   static AudioClipRef Make(const std::string& kind);

@@ -65,6 +65,11 @@ void AudioService::stopAll(const AudioSource& source) {
     if (voices_[i].source == &source) end(i);
 }
 
+void AudioService::stopOneShots(const AudioSource& source, const AudioClip& clip) {
+  for (size_t i = voices_.size(); i-- > 0;)
+    if (voices_[i].source == &source && voices_[i].oneShot && voices_[i].clip.get() == &clip) end(i);
+}
+
 bool AudioService::playing(const AudioSource& source) const {
   return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.source == &source; });
 }

@@ -24,6 +24,7 @@ class AudioService : public EngineService {
   // Stops the emitter's main voice (the one Play started), or all its voices.
   void stopMain(const AudioSource& source);
   void stopAll(const AudioSource& source);
+  void stopOneShots(const AudioSource& source, const AudioClip& clip);
   bool playing(const AudioSource& source) const;
   float mainTime(const AudioSource& source) const;
 

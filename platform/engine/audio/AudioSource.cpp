@@ -35,6 +35,10 @@ void AudioSource::Stop() {
   if (AudioService* svc = audio::service()) svc->stopAll(*this);
 }
 
+void AudioSource::StopOneShots(const AudioClipRef& oneShot) {
+  if (AudioService* svc = audio::service(); svc && oneShot) svc->stopOneShots(*this, *oneShot);
+}
+
 bool AudioSource::isPlaying() const {
   AudioService* svc = audio::service();
   return svc && svc->playing(*this);

@@ -40,6 +40,8 @@ class AudioSource : public Component {
   void PlayOneShot(const AudioClipRef& oneShot, float volumeScale = 1.0f);
   // Stops the clip and every one-shot of this emitter.
   void Stop();
+  // Stops the one-shots of one clip on this emitter; the rest plays on.
+  void StopOneShots(const AudioClipRef& oneShot);
   // True while the clip or a one-shot plays.
   bool isPlaying() const;
   // Seconds into the clip started by Play (0 when it is not playing).
