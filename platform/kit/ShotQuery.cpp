@@ -22,7 +22,9 @@ std::optional<ShotHit> CastShot(const Vec3& origin, const Vec3& direction, float
 }
 
 void StopTakingShots(GameObject& object) {
-  object.setLayer(layer::IgnoreRaycast);
+  // Only what a shot could meet moves: a child on a layer shots already pass through keeps it,
+  // so a radar marker riding on the body stays out of the main view.
+  if ((ShotLayerMask() >> object.layer()) & 1u) object.setLayer(layer::IgnoreRaycast);
   for (Collider* c : object.GetComponents<Collider>()) c->setEnabled(false);
   for (Transform* c : object.transform().children()) StopTakingShots(c->gameObject());
 }

@@ -16,7 +16,8 @@ struct ShotHit {
 // Layers a shot or the aim ray passes through: the player's own capsule, markers, the dead.
 unsigned ShotLayerMask();
 std::optional<ShotHit> CastShot(const Vec3& origin, const Vec3& direction, float range);
-// A dead body: the object and its children no longer stop shots or the aim ray.
+// A dead body: the object and its children no longer stop shots or the aim ray; children on
+// layers shots pass through anyway (markers, the player's) keep their layer.
 void StopTakingShots(GameObject& object);
 
 }  // namespace sh

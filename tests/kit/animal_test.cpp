@@ -42,6 +42,28 @@ TEST_F(AnimalTest, DeathHandlingRunsOncePerLifeWithTheGameStepFirst) {
   EXPECT_EQ(deer.gameObject().layer(), layer::IgnoreRaycast) << "a dead animal no longer takes shots";
 }
 
+TEST_F(AnimalTest, DeathLeavesMarkersRidingOnTheBodyOnTheirOwnLayers) {
+  // The radar's markers ride on the animals; a death that moved them onto a drawn layer would
+  // hang the radar's big red discs round the body in the main view.
+  Animal& deer = animal(AnimalKind::Deer, Vec3(100, 0, 0));
+  struct Rider {
+    int layer;
+    bool takesShots;
+  };
+  const Rider riders[] = {{layer::Invisible, false}, {layer::Radar, false}, {layer::Default, true}, {layer::Animal, true}};
+  std::vector<GameObject*> made;
+  for (const Rider& r : riders) {
+    GameObject& g = GameObject::Create("Rider");
+    g.setLayer(r.layer);
+    g.transform().SetParent(&deer.transform(), false);
+    made.push_back(&g);
+  }
+  frames(1);
+  deer.Kill();
+  for (size_t i = 0; i < made.size(); ++i)
+    EXPECT_EQ(made[i]->layer(), riders[i].takesShots ? layer::IgnoreRaycast : riders[i].layer) << "rider " << i;
+}
+
 TEST_F(AnimalTest, DeadAnimalIsDestroyedThreeSecondsLater) {
   Animal& zebra = animal(AnimalKind::Zebra, Vec3(100, 0, 0));
   frames(1);
