@@ -39,6 +39,7 @@
 #include "scenes/LevelContent.h"
 #include "scenes/LevelNavigation.h"
 #include "scenes/LevelNpcs.h"
+#include "scenes/LightBeam.h"
 #include "scenes/Terrain.h"
 #include "scenes/Vegetation.h"
 #include "scenes/MenuWidgets.h"
@@ -92,6 +93,16 @@ MeshRenderer& drawMesh(GameObject& g, LazyMesh mesh) {
   r.mesh = MeshKind::Custom;
   r.customMesh = std::move(mesh);
   return r;
+}
+
+// A column of light standing on the object, `size` across and high, in `colour`.
+void lightBeam(GameObject& g, const Vec3& size, const Color& colour) {
+  MeshRenderer& r = drawMesh(g, LazyMesh(LightBeam));
+  r.size = size;
+  r.material.color = colour;
+  r.material.surface = Surface::Glow;
+  r.shadowCastingMode = ShadowCastingMode::Off;
+  r.receiveShadows = false;
 }
 
 // Grass over a chunk of the terrain: many tufts in one instanced batch, near the eye only,
@@ -396,11 +407,7 @@ void placeWeaponPickup(const LevelContent& content, const WeaponPickup& w, GameO
   GameObject& gun = child(pick, "Gun");
   gun.transform().setLocalPosition(Vec3(0, 0.55f, 0));
   paint(gun, MeshKind::Box, Vec3(0.12f, 0.16f, 0.4f + kind.range / 500.0f), Color{0.12f, 0.12f, 0.12f, 1});
-  GameObject& beam = child(pick, "Beam");
-  beam.transform().setLocalPosition(Vec3(0, 1.5f, 0));
-  Color glow = weaponColour(w.weaponNumber);
-  glow.a = 0.35f;
-  paint(beam, MeshKind::Cylinder, Vec3(0.8f, 3.0f, 0.8f), glow).shadowCastingMode = ShadowCastingMode::Off;
+  lightBeam(child(pick, "Beam"), Vec3(1.1f, 4.0f, 1.1f), weaponColour(w.weaponNumber));
   triggerBox(pick, Vec3(1.4f, 2.0f, 1.4f), Vec3(0, 1.0f, 0));
   pick.AddComponent<AudioSource>().playOnAwake = false;
 
@@ -447,10 +454,7 @@ void buildCheckpoints(const LevelContent& content, GameObject& root) {
   for (size_t i = 0; i < points.size(); ++i) {
     GameObject& g = child(chain, "Checkpoint" + std::to_string(i));
     g.transform().setPosition(onGround(content, points[i]));
-    GameObject& beacon = child(g, "Beacon");
-    beacon.transform().setLocalPosition(Vec3(0, 2.0f, 0));
-    paint(beacon, MeshKind::Cylinder, Vec3(1.4f, 4.0f, 1.4f), Color{1.0f, 0.6f, 0.1f, 0.45f}).shadowCastingMode =
-        ShadowCastingMode::Off;
+    lightBeam(child(g, "Beacon"), Vec3(1.6f, 9.0f, 1.6f), Color{1.0f, 0.6f, 0.15f, 1});
     triggerBox(g, Vec3(2.0f, 3.0f, 2.0f), Vec3(0, 1.5f, 0));
     controller.CheckpointsList.push_back(&g.AddComponent<Checkpoint>());
   }
