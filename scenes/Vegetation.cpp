@@ -162,8 +162,12 @@ MeshPtr RockMesh(unsigned seed, const Vec3& size) {
   };
   Vec3 half = size * 0.5f;
   lump(smooth, {0, 0, 0}, half * Vec3(d.range(0.9f, 1.05f), d.range(0.85f, 1.0f), d.range(0.9f, 1.05f)), 0.3f, seat, colour, 6, 9);
-  // Flat underneath, sunk a little into the ground.
-  for (Vec3& p : smooth.positions) p.y = std::max(p.y, -half.y - 0.15f);
+  // Flat underneath, sunk a little into the ground: the lump's bumps can leave its underside well
+  // above the box's, so its lowest fifth is cut flat and the cut stretched down to the foot.
+  float low = INFINITY, high = -INFINITY;
+  for (const Vec3& p : smooth.positions) low = std::min(low, p.y), high = std::max(high, p.y);
+  float cut = low + 0.2f * (high - low), foot = -half.y - 0.15f;
+  for (Vec3& p : smooth.positions) p.y = foot + (std::max(p.y, cut) - cut) * (high - foot) / (high - cut);
   return std::make_shared<Mesh>(faceted(smooth));
 }
 

@@ -84,3 +84,19 @@ TEST(Terrain, OddContentStillMakesSaneGround) {
   EXPECT_NE(Terrain(bare).heightAt(17, 23), Terrain(other).heightAt(17, 23));
   EXPECT_FALSE(GrassInstances(bare, Terrain(bare), 0, 0).empty());
 }
+
+// A rock stands on its box's floor: its flat foot a little below it and wide enough to sit on,
+// whatever bumps its seed gives the underside (a rounded underside left rocks hanging in the air).
+TEST(Vegetation, RocksSitOnAFlatFootSunkIntoTheGround) {
+  for (unsigned seed : {0u, 1u, 7u, 3002u, 5000u, 9001u})
+    for (float size : {2.0f, 3.0f, 5.0f}) {
+      MeshPtr rock = RockMesh(seed, Vec3(size));
+      float low = INFINITY, high = -INFINITY, footWidth = 0.0f;
+      for (const Vec3& p : rock->positions) low = std::min(low, p.y), high = std::max(high, p.y);
+      for (const Vec3& p : rock->positions)
+        if (p.y < low + 0.01f) footWidth = std::max(footWidth, 2.0f * std::hypot(p.x, p.z));
+      EXPECT_NEAR(low, -size * 0.5f - 0.15f, 0.01f) << "seed " << seed << ", size " << size;
+      EXPECT_GT(footWidth, size * 0.4f) << "seed " << seed << ", size " << size;
+      EXPECT_LT(high, size * 0.5f * 1.4f) << "seed " << seed << ", size " << size;
+    }
+}
