@@ -45,6 +45,19 @@ Selectable* operatedControl(UIControl* hit) {
   return nullptr;
 }
 
+// Whether the control is a picture or a label of a button or toggle that cannot be used now (a
+// locked level's button): the picture under it and its label fade with it, so what is locked
+// reads as locked. Sliders are left alone: the HUD's gauges are sliders no one drags.
+bool partOfDisabledControl(const UIControl& c) {
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    if (auto* s = t->gameObject().GetComponent<Selectable>())
+      return !s->interactable && (dynamic_cast<Button*>(s) || dynamic_cast<Toggle*>(s));
+  return false;
+}
+
+// How much a disabled control's parts keep of their alpha.
+constexpr float kDisabledAlpha = 0.4f;
+
 void drawText(ImDrawList& list, ImFont* font, const Text& t, const Box& b, float pixelsPerPoint) {
   if (t.text.empty() || !font) return;
   float size = static_cast<float>(std::max(t.fontSize, 1)) * uiScale(t) / pixelsPerPoint;
@@ -58,7 +71,8 @@ void drawText(ImDrawList& list, ImFont* font, const Text& t, const Box& b, float
   if (a % 3 == 2) x += b.width() - extent.x;
   if (a / 3 == 1) y += (b.height() - extent.y) * 0.5f;
   if (a / 3 == 2) y += b.height() - extent.y;
-  list.AddText(font, size, ImVec2(std::floor(x), std::floor(y)), rgba(t.color), t.text.c_str(), nullptr, wrap);
+  float alpha = partOfDisabledControl(t) ? kDisabledAlpha : 1.0f;
+  list.AddText(font, size, ImVec2(std::floor(x), std::floor(y)), rgba(t.color, 1.0f, alpha), t.text.c_str(), nullptr, wrap);
 }
 
 // The pictures the game names, drawn from shapes: the waypoint's ring with its pointer, and the
@@ -94,7 +108,7 @@ void drawImage(ImDrawList& list, const Image& img, const Box& b) {
   Box fill = b;
   if (img.type == ImageType::Filled) fill.max.x = b.min.x + b.width() * img.fillAmount();
   if (fill.width() <= 0 || fill.height() <= 0) return;
-  list.AddRectFilled(fill.min, fill.max, rgba(img.color));
+  list.AddRectFilled(fill.min, fill.max, rgba(img.color, 1.0f, partOfDisabledControl(img) ? kDisabledAlpha : 1.0f));
 }
 
 // A button's colour tints this face, so that the labels (white unless set) read on it.

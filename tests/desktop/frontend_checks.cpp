@@ -900,9 +900,12 @@ TEST_P(DialogLayoutTest, AdvertisementsCloseButtonIsWholeInsideTheWindowAndClose
 }
 
 // The ten level buttons in two rows, whole inside the window with a margin to its sides, apart
-// from each other, each with its label drawn on its face.
+// from each other, each with its label drawn on its face: bright on the open levels, faded on
+// the locked ones.
 TEST_P(DialogLayoutTest, TheLevelButtonsKeepAMarginToTheWindowsSides) {
   openGame();
+  constexpr int kLastOpen = 4;
+  Prefs::SetInt("UnlockLevel", kLastOpen);
   Prefs::SetInt("Next", 1);  // the menu opens straight into its level selection
   SceneManager::LoadScene("MainMenu");
   frames(3);
@@ -918,10 +921,18 @@ TEST_P(DialogLayoutTest, TheLevelButtonsKeepAMarginToTheWindowsSides) {
         << "levels" << i << " at " << b.x << ".." << b.x + b.width;
     for (size_t j = 0; j < i; ++j)
       EXPECT_FALSE(overlap(b, buttons[j])) << "levels" << i << " over levels" << j;
-    int label = 0;
-    for (float fx = 0.3f; fx < 0.7f; fx += 0.02f)
-      label += at((b.x + b.width * fx) / static_cast<float>(width_), 1.0f - (b.y + b.height * 0.5f) / static_cast<float>(height_)).b > 200;
-    EXPECT_GT(label, 2) << "levels" << i << "'s label";
+    int bright = 0, faded = 0;
+    for (float fx = 0.3f; fx < 0.7f; fx += 0.02f) {
+      Pixel p = at((b.x + b.width * fx) / static_cast<float>(width_), 1.0f - (b.y + b.height * 0.5f) / static_cast<float>(height_));
+      bright += p.b > 200;
+      faded += p.b > 70 && p.b < 170;
+    }
+    if (static_cast<int>(i) <= kLastOpen) {
+      EXPECT_GT(bright, 2) << "levels" << i << "'s label";
+    } else {
+      EXPECT_EQ(bright, 0) << "levels" << i << " is locked: its label is faded";
+      EXPECT_GT(faded, 2) << "levels" << i << "'s faded label";
+    }
   }
 }
 
