@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include <DetourCommon.h>
+
 #include "platform/engine/navigation/NavMeshWorldImpl.h"
 
 namespace sh {
@@ -44,16 +46,21 @@ NavAgentParams sanitized(NavAgentParams p) {
 }  // namespace
 
 // The crowd's ranges grow with the radius; it must stay within the radius the crowd was made for.
+// A far agent looks about less (fewer neighbours and walls to avoid), skips the shortcuts along
+// its corridor and, stepped every other frame, changes its velocity twice as fast when it is.
+// An agent going nowhere only needs the neighbours it could touch.
 dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed, float maxRadius, int tier) {
   dtCrowdAgentParams c{};
   c.radius = std::min(p.radius, maxRadius);
   c.height = p.height;
-  c.maxAcceleration = p.acceleration;
+  c.maxAcceleration = tier == kAvoidFar ? p.acceleration * 2 : p.acceleration;
   c.maxSpeed = speed;
-  c.collisionQueryRange = c.radius * 12;
+  c.collisionQueryRange = c.radius * (tier == kAvoidNear ? 12 : 6);
+  if (tier == kAvoidNone) c.collisionQueryRange = c.radius + maxRadius;
   c.pathOptimizationRange = c.radius * 30;
-  c.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  (tier == kAvoidNone ? 0 : DT_CROWD_OBSTACLE_AVOIDANCE);
+  c.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+  if (tier == kAvoidNear) c.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+  if (tier != kAvoidNone) c.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   c.obstacleAvoidanceType = static_cast<unsigned char>(tier == kAvoidFar ? kAvoidFar : kAvoidNear);
   c.queryFilterType = 0;
   return c;
@@ -93,6 +100,7 @@ void NavMeshWorld::Impl::place(Agent& a, const Vec3& position) {
     rebuildCrowd(crowdMaxRadius);
     return;
   }
+  a.restedFor = 0;
   a.appliedSpeed = (a.stopped || a.holding) ? 0.0f : a.params.speed;
   a.appliedTier = tierOf(a);
   dtCrowdAgentParams params = toCrowdParams(a.params, a.appliedSpeed, crowdMaxRadius, a.appliedTier);
@@ -126,6 +134,14 @@ int NavMeshWorld::Impl::tierOf(const Agent& a) const {
   if (!a.wantsDestination || a.stopped || a.holding) return kAvoidNone;
   if (focused && glm::length(a.position - focus) > nearDistance) return kAvoidFar;
   return kAvoidNear;
+}
+
+// An agent going nowhere rests once it stands still; a far one every other frame, half of them
+// on each, so that the cost is spread evenly.
+bool NavMeshWorld::Impl::restsThisFrame(const Agent& a, const dtCrowdAgent& ca) const {
+  if (ca.state != DT_CROWDAGENT_STATE_WALKING) return false;
+  if (a.appliedTier == kAvoidNone) return dtVlenSqr(ca.vel) < 1e-6f && dtVlenSqr(ca.dvel) < 1e-6f;
+  return a.appliedTier == kAvoidFar && ((frame + unsigned(a.crowdIndex)) & 1u) != 0;
 }
 
 void NavMeshWorld::Impl::applySpeed(Agent& a) {
@@ -330,8 +346,10 @@ NavAgentState NavMeshWorld::agentState(NavAgentId id) const {
   s.refused = a->refused;
   if (const dtCrowdAgent* ca = impl_->crowdAgent(*a)) {
     s.onMesh = true;
-    s.position = vec3(ca->npos);
     s.velocity = vec3(ca->vel);
+    s.tier = a->appliedTier == kAvoidNear ? NavStepTier::Near
+             : a->appliedTier == kAvoidFar ? NavStepTier::Far
+                                           : NavStepTier::Idle;
     s.hasPath = a->wantsDestination && ca->targetState != DT_CROWDAGENT_TARGET_NONE &&
                 ca->targetState != DT_CROWDAGENT_TARGET_FAILED;
     s.pathPartial = s.hasPath && ca->partial;
@@ -372,12 +390,17 @@ void NavMeshWorld::clearFocus() { impl_->focused = false; }
 
 int NavMeshWorld::crowdCapacity() const { return impl_->maxAgents; }
 
+const NavCrowdStats& NavMeshWorld::lastUpdateStats() const { return impl_->stats; }
+
 void NavMeshWorld::update(float dt) {
   Impl& m = *impl_;
   if (!m.crowd || !(dt > 0) || !std::isfinite(dt)) return;
+  ++m.frame;
+  m.stats = {};
+  m.resting.clear();
   for (auto& [id, a] : m.agents) {
-    const dtCrowdAgent* ca = m.crowdAgent(a);
-    if (!ca) continue;
+    if (a.crowdIndex < 0) continue;
+    dtCrowdAgent* ca = m.crowd->getEditableAgent(a.crowdIndex);
     if (a.wantsDestination && ca->targetState == DT_CROWDAGENT_TARGET_VALID) {
       bool nearEnd = ca->ncorners > 0 && (ca->cornerFlags[ca->ncorners - 1] & DT_STRAIGHTPATH_END);
       float left = nearEnd ? pathLength(vec3(ca->npos), ca->cornerVerts, ca->ncorners) : kInfinity;
@@ -391,12 +414,30 @@ void NavMeshWorld::update(float dt) {
       }
     }
     m.applySpeed(a);
+    if (m.restsThisFrame(a, *ca)) {
+      // The crowd leaves an agent that is not walking as it is; the others still see it.
+      ca->state = DT_CROWDAGENT_STATE_INVALID;
+      m.resting.push_back(ca);
+      a.restedFor += dt;
+      ++m.stats.resting;
+      continue;
+    }
+    if (a.restedFor > 0 && ca->state == DT_CROWDAGENT_STATE_WALKING) {
+      // Back from a rest: the way it went meanwhile, which this step takes along the mesh.
+      ca->npos[0] += ca->vel[0] * a.restedFor;
+      ca->npos[2] += ca->vel[2] * a.restedFor;
+    }
+    a.restedFor = 0;
+    if (ca->state == DT_CROWDAGENT_STATE_WALKING) ++m.stats.stepped;
   }
   m.crowd->update(dt, nullptr);
+  for (dtCrowdAgent* ca : m.resting) ca->state = DT_CROWDAGENT_STATE_WALKING;
+  m.stats.velocitySamples = m.crowd->getVelocitySampleCount();
   for (auto& [id, a] : m.agents) {
     const dtCrowdAgent* ca = m.crowdAgent(a);
     if (!ca) continue;
-    a.position = vec3(ca->npos);
+    // A resting far agent is shown where its velocity has carried it since its last step.
+    a.position = vec3(ca->npos) + Vec3(ca->vel[0], 0, ca->vel[2]) * a.restedFor;
     Vec3 flat(ca->vel[0], 0, ca->vel[2]);
     if (glm::length(flat) > 0.1f) {
       // About the up axis, so that a turn to the opposite direction goes round, not over.

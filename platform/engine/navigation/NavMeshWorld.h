@@ -66,6 +66,18 @@ struct NavAgentParams {
   float stoppingDistance = 0.0f;   // the agent holds when this close to its destination
 };
 
+// How the crowd steps an agent (see NavMeshWorld::setFocus): near the focus every frame with a
+// careful avoidance; far from it every other frame with a coarse one; with nowhere to go, not
+// at all once it has come to rest (the others still steer round it and collide with it).
+enum class NavStepTier { Near, Far, Idle };
+
+// What the last update did, for tests and benchmarks.
+struct NavCrowdStats {
+  int stepped = 0;          // agents the crowd moved
+  int resting = 0;          // agents on the mesh it left as they were
+  int velocitySamples = 0;  // velocities the avoidance tried, over all agents
+};
+
 // What the component layer reads back each frame.
 struct NavAgentState {
   Vec3 position{0};
@@ -77,6 +89,7 @@ struct NavAgentState {
   bool stopped = false;
   bool pathPartial = false;
   bool refused = false;            // on the mesh, but the crowd had no room for it
+  NavStepTier tier = NavStepTier::Idle;
 };
 
 class NavMeshWorld {
@@ -134,13 +147,16 @@ class NavMeshWorld {
   float remainingDistance(NavAgentId id) const;
   // The corners of the agent's current path from its position.
   std::vector<Vec3> agentPathCorners(NavAgentId id) const;
-  // Agents farther than nearDistance from the point (the player's view) avoid each other with a
-  // coarser sampling; agents with nowhere to go do not sample at all.
+  // Agents farther than nearDistance from the point (the player's view) are stepped every other
+  // frame (their positions carried on by their velocity in between) and avoid each other with a
+  // coarser sampling; agents with nowhere to go rest once they stand still. Without a focus every
+  // agent on its way counts as near.
   void setFocus(const Vec3& point, float nearDistance);
   void clearFocus();
   int crowdCapacity() const;
   // Moves every agent one frame.
   void update(float dt);
+  const NavCrowdStats& lastUpdateStats() const;
 
   struct Impl;
 

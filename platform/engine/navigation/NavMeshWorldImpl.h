@@ -33,6 +33,7 @@ struct NavMeshWorld::Impl {
     int appliedTier = -1;      // the avoidance tier last handed to the crowd
     int crowdIndex = -1;       // -1 while off the mesh
     bool refused = false;      // on the mesh, but the crowd had no room for it
+    float restedFor = 0;       // time since the crowd last stepped it (while it rests)
   };
 
   int maxAgents;             // the crowd's room; grows (doubling) when it is full
@@ -51,6 +52,9 @@ struct NavMeshWorld::Impl {
   std::map<NavAgentId, Agent> agents;  // in id order, which the crowd's order follows
   std::vector<Agent*> byId;            // the same agents by id, for lookups every frame
   NavAgentId nextAgent = 0;
+  unsigned long frame = 0;             // updates so far: far agents take turns by its parity
+  std::vector<dtCrowdAgent*> resting;  // the agents left out of the update under way
+  NavCrowdStats stats;
 
   Impl(int capacity, int limit) : maxAgents(std::min(capacity, limit)), agentLimit(limit) {}
   bool bake(const NavGeometry& geometry, const NavBakeSettings& settings);
@@ -63,11 +67,13 @@ struct NavMeshWorld::Impl {
   bool requestTarget(Agent& a);
   void applySpeed(Agent& a);
   int tierOf(const Agent& a) const;
+  bool restsThisFrame(const Agent& a, const dtCrowdAgent& ca) const;
   const dtCrowdAgent* crowdAgent(const Agent& a) const;
 };
 
-// Avoidance tiers: near the focus the crowd's careful sampling, far from it a coarse one, and
-// none for an agent that is not going anywhere.
+// Avoidance tiers: near the focus the crowd's careful sampling, far from it a coarse one (and a
+// step every other frame), and none for an agent that is not going anywhere. The first two are
+// also the crowd's avoidance parameter sets.
 enum AvoidanceTier { kAvoidNear = 0, kAvoidFar = 1, kAvoidNone = 2 };
 
 dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed, float maxRadius, int tier);

@@ -244,6 +244,103 @@ TEST(NavCrowd, RoomGrowsWithTheAgentsUpToTheLimit) {
   EXPECT_TRUE(nav.warp(ids.back(), {0, 0, 0})) << "room again once one has gone";
 }
 
+// An open 100 x 100 ground.
+NavGeometry openGround() {
+  NavGeometry g;
+  g.addBox({0, -0.5f, 0}, {50, 0.5f, 50});
+  return g;
+}
+
+// Far from the focus an agent is stepped every other frame, yet it is shown moving every frame
+// and at its speed; once near, it is stepped every frame again.
+TEST(NavCrowdTiers, AFarAgentIsSteppedEveryOtherFrameUntilItComesNear) {
+  NavMeshWorld nav;
+  ASSERT_TRUE(nav.bake(openGround()));
+  nav.setFocus({-40, 0, 0}, 15);
+  NavAgentId id = nav.addAgent({40, 0, 0});
+  ASSERT_TRUE(nav.setDestination(id, {-40, 0, 0}));
+  for (int i = 0; i < 60; ++i) nav.update(1.0f / 60);  // under way, at full speed
+  ASSERT_EQ(nav.agentState(id).tier, NavStepTier::Far);
+  int stepped = 0;
+  Vec3 before = nav.agentState(id).position;
+  for (int i = 0; i < 60; ++i) {
+    Vec3 was = nav.agentState(id).position;
+    nav.update(1.0f / 60);
+    stepped += nav.lastUpdateStats().stepped;
+    float moved = glm::length(nav.agentState(id).position - was);
+    EXPECT_NEAR(moved, 3.5f / 60, 0.01f) << "frame " << i;
+  }
+  EXPECT_EQ(stepped, 30);
+  EXPECT_NEAR(glm::length(nav.agentState(id).position - before), 3.5f, 0.1f);
+  bool cameNear = false;
+  for (int i = 0; i < 60 * 30 && nav.agentState(id).hasPath; ++i) {
+    nav.update(1.0f / 60);
+    if (nav.agentState(id).tier == NavStepTier::Near) {
+      cameNear = true;
+      EXPECT_EQ(nav.lastUpdateStats().stepped, 1);
+    }
+  }
+  EXPECT_TRUE(cameNear);
+  EXPECT_FALSE(nav.agentState(id).hasPath) << "arrived";
+  EXPECT_LT(glm::length(nav.agentState(id).position - Vec3(-40, 0, 0)), 0.2f);
+}
+
+// An agent with nowhere to go costs the crowd nothing once it stands still, but the others
+// still go round it; it is stepped again as soon as it is sent somewhere.
+TEST(NavCrowdTiers, AnAgentGoingNowhereRestsAndIsStillGoneRound) {
+  NavMeshWorld nav;
+  ASSERT_TRUE(nav.bake(openGround()));
+  NavAgentId idle = nav.addAgent({0, 0, 0});
+  const Vec3 spot = nav.agentState(idle).position;
+  for (int i = 0; i < 10; ++i) nav.update(1.0f / 60);
+  EXPECT_EQ(nav.agentState(idle).tier, NavStepTier::Idle);
+  EXPECT_EQ(nav.lastUpdateStats().resting, 1);
+  EXPECT_EQ(nav.lastUpdateStats().stepped, 0);
+  EXPECT_EQ(nav.lastUpdateStats().velocitySamples, 0);
+
+  NavAgentId walker = nav.addAgent({-10, 0, 0.1f});
+  ASSERT_TRUE(nav.setDestination(walker, {10, 0, 0.1f}));
+  float closest = 100;
+  for (int i = 0; i < 60 * 15 && nav.agentState(walker).hasPath; ++i) {
+    nav.update(1.0f / 60);
+    EXPECT_LE(nav.lastUpdateStats().stepped, 1);
+    closest = std::min(closest, glm::length(nav.agentState(walker).position - nav.agentState(idle).position));
+  }
+  EXPECT_FALSE(nav.agentState(walker).hasPath) << "arrived";
+  EXPECT_GT(closest, 0.9f) << "the walker went round the standing agent (radii 0.5)";
+  EXPECT_EQ(nav.agentState(idle).position, spot) << "it was not pushed";
+
+  ASSERT_TRUE(nav.setDestination(idle, {0, 0, 5}));
+  nav.update(1.0f / 60);
+  EXPECT_EQ(nav.agentState(idle).tier, NavStepTier::Near);
+  EXPECT_EQ(nav.lastUpdateStats().resting, 0);
+  for (int i = 0; i < 60 * 4; ++i) nav.update(1.0f / 60);
+  EXPECT_LT(glm::length(nav.agentState(idle).position - Vec3(0, 0, 5)), 0.2f);
+}
+
+// Agents meeting head on pass each other without walking through, near the focus and far.
+TEST(NavCrowdTiers, AgentsMeetingHeadOnPassEachOtherInEveryTier) {
+  for (float focusAt : {0.0f, 45.0f}) {
+    SCOPED_TRACE(focusAt == 0 ? "near" : "far");
+    NavMeshWorld nav;
+    ASSERT_TRUE(nav.bake(openGround()));
+    nav.setFocus({0, 0, focusAt}, 20);
+    NavAgentId a = nav.addAgent({-8, 0, 0}), b = nav.addAgent({8, 0, 0.05f});
+    ASSERT_TRUE(nav.setDestination(a, {8, 0, 0}));
+    ASSERT_TRUE(nav.setDestination(b, {-8, 0, 0.05f}));
+    nav.update(1.0f / 60);
+    EXPECT_EQ(nav.agentState(a).tier, focusAt == 0 ? NavStepTier::Near : NavStepTier::Far);
+    float closest = 100;
+    for (int i = 0; i < 60 * 15 && (nav.agentState(a).hasPath || nav.agentState(b).hasPath); ++i) {
+      nav.update(1.0f / 60);
+      closest = std::min(closest, glm::length(nav.agentState(a).position - nav.agentState(b).position));
+    }
+    EXPECT_FALSE(nav.agentState(a).hasPath);
+    EXPECT_FALSE(nav.agentState(b).hasPath);
+    EXPECT_GT(closest, 0.8f);
+  }
+}
+
 TEST(NavCrowd, TwoHundredAgentsCrossTheFieldTogether) {
   NavMeshWorld nav;
   NavGeometry g;
