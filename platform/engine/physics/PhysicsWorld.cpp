@@ -409,6 +409,27 @@ void PhysicsWorld::Impl::syncMembership(BodyRecord& r) {
   r.object.setCollisionFlags(r.desc.kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT
                                               : btCollisionObject::CF_STATIC_OBJECT);
   world.addCollisionObject(&r.object, group, mask);
+  if (r.hasRoom) {
+    r.hasRoom = false;
+    updateBounds(r);
+  }
+}
+
+void PhysicsWorld::Impl::updateBounds(BodyRecord& r) {
+  btVector3 lo, hi;
+  r.object.getCollisionShape()->getAabb(r.object.getWorldTransform(), lo, hi);
+  bool inside = r.hasRoom && lo.x() >= r.roomLo.x() && lo.y() >= r.roomLo.y() && lo.z() >= r.roomLo.z() &&
+                hi.x() <= r.roomHi.x() && hi.y() <= r.roomHi.y() && hi.z() <= r.roomHi.z();
+  if (inside) return;
+  // A quarter of its size (up to a metre) and a quarter metre more each way: a walking animal
+  // crosses that in a dozen physics steps or more, a running one in a few.
+  btVector3 room = ((hi - lo) * btScalar(0.25)).absolute();
+  room.setMin(btVector3(1, 1, 1));
+  room += btVector3(0.25f, 0.25f, 0.25f);
+  r.roomLo = lo - room;
+  r.roomHi = hi + room;
+  r.hasRoom = true;
+  broadphase.setAabb(r.object.getBroadphaseHandle(), r.roomLo, r.roomHi, &dispatcher);
 }
 
 float PhysicsWorld::Impl::reach(const Vec3& origin, float maxDistance, float radius) const {
@@ -467,7 +488,7 @@ void PhysicsWorld::setPose(BodyId id, const Vec3& position, const Quat& rotation
   r->desc.position = position;
   r->desc.rotation = rotation;
   r->place();
-  if (r->inWorld) impl_->world.updateSingleAabb(&r->object);
+  if (r->inWorld) impl_->updateBounds(*r);
 }
 
 void PhysicsWorld::setShape(BodyId id, const Shape& shape) {
@@ -521,6 +542,10 @@ void PhysicsWorld::ignorePair(BodyId a, BodyId b, bool ignore) {
   } else if (impl_->ignored.erase(Impl::pairKey(a, b)) && ra->inWorld) {
     // The broadphase only pairs proxies as they start to overlap; a fresh proxy is paired anew.
     impl_->world.refreshBroadphaseProxy(&ra->object);
+    if (ra->hasRoom) {
+      ra->hasRoom = false;
+      impl_->updateBounds(*ra);
+    }
   }
 }
 

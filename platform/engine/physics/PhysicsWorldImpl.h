@@ -26,6 +26,11 @@ struct BodyRecord {
   btCollisionObject object;
   bool inWorld = false;
   bool grounded = false;  // last character move ended on the ground
+  // Once a body has been moved, its box in the broadphase has room to move about in: the
+  // broadphase hears of the body again only when it leaves it. Queries and contacts test the
+  // body's true shape.
+  btVector3 roomLo{0, 0, 0}, roomHi{0, 0, 0};
+  bool hasRoom = false;
 
   // True when the point lies strictly inside a solid (non-mesh) shape.
   bool containsPoint(const Vec3& p) const;
@@ -68,6 +73,8 @@ struct PhysicsWorld::Impl {
   bool ignoredPair(BodyId a, BodyId b) const { return ignored.count(pairKey(a, b)) != 0; }
   void rebuildShape(BodyRecord& r);
   void syncMembership(BodyRecord& r);
+  // Tells the broadphase of the body's new pose when it leaves its room (and makes the room).
+  void updateBounds(BodyRecord& r);
   // Length a query may usefully travel from origin: the given one, cut at the world's content.
   float reach(const Vec3& origin, float maxDistance, float radius) const;
 };

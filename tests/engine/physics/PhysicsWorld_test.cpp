@@ -327,6 +327,38 @@ TEST(PhysicsQueries, DisabledAndMovedBodies) {
   EXPECT_FALSE(w.raycast({0, 0, 0}, vec::forward, 100));
 }
 
+// A moving body nudged in small steps (the broadphase hears of it only now and then) is met by
+// queries and contacts exactly where it is: neither where it was nor anywhere in its box's room.
+TEST(PhysicsQueries, AMovingBodyNudgedAlongIsMetExactlyWhereItIs) {
+  PhysicsWorld w;
+  w.add(boxAt({0, 0, 0}));
+  BodyId mover = w.add(sphereAt({3, 0, 0}, 0.5f, true));
+  int began = 0, ended = 0;
+  for (int i = 0; i <= 500; ++i) {
+    float x = i <= 250 ? 3.0f - 0.01f * float(i) : 0.5f + 0.01f * float(i - 250);
+    w.setPose(mover, {x, 0, 0}, kIdentity);
+    w.step();
+    began += int(w.events().collisionBegan.size());
+    ended += int(w.events().collisionEnded.size());
+    SCOPED_TRACE("sphere at x " + std::to_string(x));
+    if (x < 0.98f || x > 1.02f) {
+      EXPECT_EQ(began - ended, x < 1 ? 1 : 0);
+    }
+    if (x < 0.6f) continue;
+    auto through = w.raycast({x, 0, -5}, vec::forward, 10);
+    ASSERT_TRUE(through);
+    EXPECT_EQ(through->body, mover);
+    EXPECT_NEAR(through->distance, 4.5f, 1e-3f);
+    EXPECT_FALSE(w.raycast({x, 0.52f, -5}, vec::forward, 10)) << "just over the sphere";
+    EXPECT_EQ(w.overlapSphere({x + 0.45f, 0, 0}, 0.01f), std::vector<BodyId>{mover});
+    if (x > 1.2f) {
+      EXPECT_TRUE(w.overlapSphere({x + 0.6f, 0, 0}, 0.05f).empty());
+    }
+  }
+  EXPECT_EQ(began, 1);
+  EXPECT_EQ(ended, 1);
+}
+
 // --- contacts --------------------------------------------------------------------------------
 
 struct ContactFixture : ::testing::Test {
