@@ -54,6 +54,15 @@ PersonLook makeLook(int faction) {
       l.gun = HeldGun::AssaultRifle;
       l.chestRig = l.scarf = l.gloves = true;
       break;
+    case person::kHunterLook:  // an olive shirt, khaki trousers, a brown bush hat
+      l.name = "hunter";
+      l.shirt = {0.36f, 0.4f, 0.24f, 1};
+      l.trousers = {0.45f, 0.4f, 0.28f, 1};
+      l.skin = {0.78f, 0.57f, 0.42f, 1};
+      l.headgearColor = {0.45f, 0.33f, 0.2f, 1};
+      l.gear = {0.3f, 0.22f, 0.12f, 1};
+      l.headgear = Headgear::BushHat;
+      break;
     default:
       l.name = "generic";
       l.shirt = {0.5f, 0.5f, 0.5f, 1};
@@ -136,6 +145,42 @@ void forearm(Mesh& m, const PersonLook& l) {
   ellipsoid(m, {0, -kForearm, 0.005f}, {0.03f, 0.05f, 0.042f}, flat(l.gloves ? l.gear : l.skin));  // hand
 }
 
+// A hand closed round a bar (see person::kWrist): the palm behind and outside the bar, four
+// fingers stacked along it curling round its front to the far side, the thumb over the top.
+void hand(Mesh& m, const PersonLook& l) {
+  Paint skin = flat(l.skin), knuckles = flat(shade(l.skin, 0.9f));
+  ellipsoid(m, {0.024f, 0.0f, -0.03f}, {0.017f, 0.043f, 0.042f}, skin);  // palm
+  tube(m, {0.018f, 0.0f, -0.05f}, kWrist, 0.026f, 0.024f, skin, 10);       // heel of the hand to the wrist
+  for (int f = 0; f < 4; ++f) {
+    float y = 0.03f - 0.02f * static_cast<float>(f), r = f == 3 ? 0.0085f : 0.0098f;
+    Vec3 knuckle{0.026f, y, 0.006f}, middle{0.012f, y, 0.026f}, tip{-0.014f, y, 0.022f}, end{-0.022f, y, 0.004f};
+    ellipsoid(m, knuckle, Vec3(r * 1.25f), knuckles);
+    tube(m, knuckle, middle, r, r, skin, 8);
+    tube(m, middle, tip, r, r * 0.95f, skin, 8);
+    tube(m, tip, end, r * 0.95f, r * 0.85f, skin, 8);
+  }
+  Vec3 root{0.012f, 0.035f, -0.045f}, joint{-0.006f, 0.045f, -0.012f}, tip{-0.02f, 0.038f, 0.012f};
+  tube(m, root, joint, 0.014f, 0.012f, skin, 8);  // thumb
+  tube(m, joint, tip, 0.012f, 0.01f, skin, 8);
+}
+
+// The same hand for the left side: mirrored across x, its faces turned back outward.
+void leftHand(Mesh& m, const PersonLook& l) {
+  hand(m, l);
+  for (Vec3& p : m.positions) p.x = -p.x;
+  for (Vec3& n : m.normals) n.x = -n.x;
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) std::swap(m.indices[i + 1], m.indices[i + 2]);
+}
+
+// A forearm in its sleeve, buttoned at the cuff, with the wrist bare to where the hand begins.
+void sleeve(Mesh& m, const PersonLook& l) {
+  const float fore = kViewForearm;
+  ellipsoid(m, {0, 0, 0}, Vec3(0.05f), flat(l.shirt));  // elbow
+  tube(m, {0, 0, 0}, {0, -fore + 0.07f, 0}, 0.05f, 0.042f, flat(l.shirt), 12, 3);
+  tube(m, {0, -fore + 0.075f, 0}, {0, -fore + 0.035f, 0}, 0.044f, 0.043f, flat(shade(l.shirt, 0.8f)), 12);  // cuff
+  tube(m, {0, -fore + 0.045f, 0}, {0, -fore, 0}, 0.028f, 0.026f, flat(l.skin), 10);
+}
+
 void thigh(Mesh& m, const PersonLook& l) {
   ellipsoid(m, {0, -0.05f, 0}, {0.095f, 0.12f, 0.1f}, flat(l.trousers));
   tube(m, {0, 0, 0}, {0, -kThigh, 0}, 0.09f, 0.062f, flat(l.trousers), 10, 3);
@@ -192,7 +237,7 @@ std::mutex& meshLock() {
 }  // namespace
 
 const PersonLook& PersonLookFor(int faction) {
-  static const std::map<int, PersonLook> looks = {{1, makeLook(1)}, {2, makeLook(2)}, {3, makeLook(3)}, {0, makeLook(0)}};
+  static const std::map<int, PersonLook> looks = {{1, makeLook(1)}, {2, makeLook(2)}, {3, makeLook(3)}, {0, makeLook(0)}, {person::kHunterLook, makeLook(person::kHunterLook)}};
   auto it = looks.find(faction);
   return it != looks.end() ? it->second : looks.at(0);
 }
@@ -208,6 +253,9 @@ Mesh BuildPersonPart(const PersonLook& look, PersonPart part, int detail) {
     case PersonPart::Thigh: thigh(m, look); break;
     case PersonPart::Shin: shin(m, look); break;
     case PersonPart::Gun: gun(m, look); break;
+    case PersonPart::Hand: hand(m, look); break;
+    case PersonPart::LeftHand: leftHand(m, look); break;
+    case PersonPart::Sleeve: sleeve(m, look); break;
   }
   return m;
 }

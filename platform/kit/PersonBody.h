@@ -14,7 +14,9 @@ namespace sh {
 
 enum class Headgear { BushHat, Cap, Helmet };
 enum class HeldGun { ScopedRifle, HuntingRifle, AssaultRifle };
-enum class PersonPart { Torso, Head, UpperArm, Forearm, Thigh, Shin, Gun };
+// Hand, LeftHand and Sleeve are for a close view (the hunter's own arms on the weapon in view): a
+// hand closed round a bar and a forearm in its sleeve without the hand.
+enum class PersonPart { Torso, Head, UpperArm, Forearm, Thigh, Shin, Gun, Hand, LeftHand, Sleeve };
 
 struct PersonLook {
   std::string name;  // "ranger", "poacher", "bandit"; "generic" for any other faction
@@ -40,10 +42,18 @@ inline constexpr float kUpperArm = 0.3f, kForearm = 0.3f;        // shoulder to 
 inline constexpr float kThigh = 0.45f;                           // hip to knee; the shin reaches the sole
 // Where the hands hold the gun, in the gun's space (its barrel along +z, the muzzle at 0.42).
 inline const Vec3 kGripHand{0.0f, -0.07f, -0.1f}, kForeHand{0.0f, -0.04f, 0.06f};
+// A close view's hand: closed round a bar along its y axis through its origin, the fingers
+// wrapping it from the front (+z), the back of the hand outward (+x for the right hand, -x for the
+// left), the wrist behind at kWrist (x mirrored for the left hand). A sleeve runs from the elbow
+// to the wrist, kViewForearm long, along -y.
+inline const Vec3 kWrist{0.012f, 0.0f, -0.075f};
+inline constexpr float kViewForearm = 0.3f;
+// The hunter's own look (the player's body and hands), by this number in place of a faction.
+inline constexpr int kHunterLook = -1;
 }  // namespace person
 
-// The look of a faction's NPCs: 1 rangers, 2 poachers, 3 the band; any other faction a generic
-// grey look.
+// The look of a faction's NPCs: 1 rangers, 2 poachers, 3 the band, person::kHunterLook the hunter
+// in olive with a bush hat; any other faction a generic grey look.
 const PersonLook& PersonLookFor(int faction);
 // The shared mesh of one part of a faction's look at a level of detail (0 finest, up to
 // shapes::kDetailLevels - 1 for figures seen from afar), built on the first call for it.

@@ -8,6 +8,7 @@
 #include "platform/engine/render/Renderer.h"
 #include "platform/kit/GunSway.h"
 #include "platform/kit/PlayerWeapons.h"
+#include "platform/kit/ViewHands.h"
 #include "platform/kit/Weapon.h"
 #include "platform/kit/WeaponModel.h"
 
@@ -66,9 +67,24 @@ void ViewWeapon::place(float aim) {
   float tip = plan.kickPitch * kick * (1.0f - 0.4f * aim);
   float up = clamp01((Time::time() - drawnAt) / std::max(drawTime, 0.01f));
   float lowered = 1.0f - up * up * (3.0f - 2.0f * up);
-  model->transform().setLocalPosition(Vec3(0, -0.15f * lowered, reach));
-  model->transform().setLocalRotation(euler(35.0f * lowered - tip, 0, 0));
+  // Reloading, it is brought up and in, its underside turned toward the other hand.
+  float r = weapon->reloading ? weapon->reloadProgress() : 0.0f;
+  float tilt = weapon->reloading ? clamp01(r / 0.12f) * clamp01((1.0f - r) / 0.1f) : 0.0f;
+  tilt = tilt * tilt * (3.0f - 2.0f * tilt);
+  model->transform().setLocalPosition(Vec3(-0.05f * tilt, -0.15f * lowered + 0.08f * tilt, reach - 0.04f * tilt));
+  model->transform().setLocalRotation(euler(35.0f * lowered - tip - 12.0f * tilt, -12.0f * tilt, -30.0f * tilt));
   if (action) action->transform().setLocalPosition(Vec3(0, 0, -plan.actionTravel(Time::time() - lastShot)));
+}
+
+MeshRenderer& AddViewPart(const std::string& name, Transform& parent, std::function<MeshPtr()> mesh) {
+  GameObject& g = GameObject::Create(name, &parent);
+  g.setLayer(parent.gameObject().layer());
+  MeshRenderer& r = g.AddComponent<MeshRenderer>();
+  r.mesh = MeshKind::Custom;
+  r.customMesh = LazyMesh(std::move(mesh));
+  r.viewModel = true;
+  r.shadowCastingMode = ShadowCastingMode::Off;  // the hunter's body and held weapon cast the shadows
+  return r;
 }
 
 ViewWeapon& AddViewWeapon(GameObject& g, const std::string& weaponName, PlayerWeapons& weapons, GunSway& sway) {
@@ -89,14 +105,9 @@ ViewWeapon& AddViewWeapon(GameObject& g, const std::string& weaponName, PlayerWe
   body.shadowCastingMode = ShadowCastingMode::Off;  // the hunter's held weapon casts the shadow
   view.model = &model;
 
-  GameObject& action = GameObject::Create("Action", &model.transform());
-  action.setLayer(g.layer());
-  MeshRenderer& moving = action.AddComponent<MeshRenderer>();
-  moving.mesh = MeshKind::Custom;
-  moving.customMesh = LazyMesh([name] { return WeaponMesh(name, WeaponPart::Action); });
-  moving.viewModel = true;
-  moving.shadowCastingMode = ShadowCastingMode::Off;
-  view.action = &action;
+  view.action = &AddViewPart("Action", model.transform(), [name] { return WeaponMesh(name, WeaponPart::Action); }).gameObject();
+  if (plan.detachableMagazine())
+    view.magazine = &AddViewPart("Magazine", model.transform(), [name] { return WeaponMesh(name, WeaponPart::Magazine); }).transform();
 
   GameObject& flash = GameObject::Create("MuzzleFlash", &model.transform());
   flash.setLayer(g.layer());
@@ -116,6 +127,7 @@ ViewWeapon& AddViewWeapon(GameObject& g, const std::string& weaponName, PlayerWe
   light.shadows = false;
   flash.SetActive(false);
   view.flash = &flash;
+  if (Transform* eye = sway.transform().parent()) AddViewHands(g, view, *eye);
   return view;
 }
 

@@ -3,12 +3,17 @@
 // the current weapon, held at the hip or brought up to the eye as the gun sway eases between
 // them; each shot kicks it back and the muzzle up, easing back to rest, shows the muzzle flash
 // for a moment and works the action (the slide, the pump, the bolt). A weapon switched to comes
-// up into the hands from below.
+// up into the hands from below; a reload tips it toward the other hand.
+#include <functional>
+#include <string>
+
 #include "platform/engine/Engine.h"
+#include "platform/engine/render/Mesh.h"
 
 namespace sh {
 
 class GunSway;
+class MeshRenderer;
 class PlayerWeapons;
 class Weapon;
 
@@ -28,6 +33,7 @@ class ViewWeapon : public Component {
   Ref<GameObject> model;       // the drawn weapon's frame
   Ref<GameObject> action;      // its moving part, a child of the model
   Ref<GameObject> flash;       // the muzzle flash, a child of the model at the muzzle
+  Ref<Transform> magazine;     // a detachable magazine, a child of the model (null without one)
 
   void Start() override;
   void LateUpdate() override;
@@ -40,8 +46,13 @@ class ViewWeapon : public Component {
   bool wasCurrent_ = false, started_ = false;
 };
 
-// Builds the model, its muzzle flash and their placing on a weapon object, from the weapon's
-// plan (by its name). Nothing is meshed until the model is first drawn.
+// A part drawn by the view's own pass (over the world, casting no shadow) under `parent`, its
+// mesh made on first draw.
+MeshRenderer& AddViewPart(const std::string& name, Transform& parent, std::function<MeshPtr()> mesh);
+
+// Builds the model, its muzzle flash, the hands holding it (ViewHands) and their placing on a
+// weapon object, from the weapon's plan (by its name). Nothing is meshed until the model is
+// first drawn.
 ViewWeapon& AddViewWeapon(GameObject& weaponObject, const std::string& weaponName, PlayerWeapons& weapons, GunSway& sway);
 
 }  // namespace sh

@@ -43,7 +43,7 @@ void stock(Mesh& m, const WeaponPlan& p, float bore) {
 void grip(Mesh& m, const WeaponPlan& p, float bore, float at) {
   float under = bore - p.receiverHeight * 0.5f;
   float length = p.slide ? 0.1f : 0.09f;
-  Quat lean = pitched(-p.gripAngle);
+  Quat lean = pitched(p.gripAngle);
   if (p.pistolGrip || p.slide)
     box(m, Vec3(0, under, at) + lean * Vec3(0, -length * 0.5f, 0), {p.receiverWidth * 0.8f, length, 0.035f}, lean, p.grip);
   float guardZ = at + 0.045f;
@@ -57,6 +57,12 @@ void magazine(Mesh& m, const WeaponPlan& p, float bore) {
   float z = p.receiverFront - (p.receiverFront - p.receiverRear) * 0.35f;
   switch (p.magazine) {
     case Magazine::None:
+      if (p.slide) {  // up the grip, its floor plate showing at the grip's foot
+        Quat lean = pitched(p.gripAngle);
+        Vec3 top(0, under, p.gripZ());
+        box(m, top + lean * Vec3(0, -0.05f, 0), {p.receiverWidth * 0.6f, 0.1f, 0.028f}, lean, shade(p.steel, 0.85f));
+        box(m, top + lean * Vec3(0, -0.103f, 0), {p.receiverWidth * 0.85f, 0.008f, 0.04f}, lean, shade(p.steel, 0.5f));
+      }
       break;
     case Magazine::Box:
       box(m, {0, under - p.magazineLength * 0.5f, z}, {p.receiverWidth * 0.8f, p.magazineLength, 0.06f}, shade(p.steel, 0.85f));
@@ -230,7 +236,7 @@ const std::vector<std::string>& WeaponModelNames() {
 }
 
 Mesh BuildWeapon(const WeaponPlan& p, WeaponPart part) {
-  Mesh m, action;  // the frame and the part a shot's cycle moves
+  Mesh m, action, mag;  // the frame, the part a shot's cycle moves, a magazine that comes out
   const float bore = -p.sightHeight;
   const Color dark = shade(p.steel, 0.35f);
   float front = p.receiverFront, rear = p.receiverRear, length = front - rear;
@@ -273,8 +279,8 @@ Mesh BuildWeapon(const WeaponPlan& p, WeaponPart part) {
   }
 
   stock(m, p, bore);
-  grip(m, p, bore, p.slide ? rear + 0.02f : rear + length * (p.pistolGrip ? 0.3f : 0.12f));
-  magazine(m, p, bore);
+  grip(m, p, bore, p.gripZ());
+  magazine(p.detachableMagazine() ? mag : m, p, bore);
   if (p.bolt) {
     Vec3 root(p.receiverWidth * 0.5f, bore, rear + length * 0.2f);
     Vec3 knob = root + Vec3(0.04f, -0.02f, -0.01f);
@@ -286,7 +292,11 @@ Mesh BuildWeapon(const WeaponPlan& p, WeaponPart part) {
   else if (p.slide) ironSights(action, p, bore + p.receiverHeight * 0.5f - p.barrelRadius, rear + 0.006f, front - 0.008f);
   else if (!p.pump) ironSights(m, p, bore, p.pistolGrip ? front - 0.03f : front + 0.06f, muzzle - 0.02f);
   if (part == WeaponPart::Action) return action;
-  if (part == WeaponPart::Whole) m.append(action, Mat4(1.0f));
+  if (part == WeaponPart::Magazine) return mag;
+  if (part == WeaponPart::Whole) {
+    m.append(action, Mat4(1.0f));
+    m.append(mag, Mat4(1.0f));
+  }
   return m;
 }
 
@@ -297,6 +307,61 @@ MeshPtr WeaponMesh(const std::string& weapon, WeaponPart part) {
   MeshPtr& slot = cache[{plan.name, part}];
   if (!slot) slot = std::make_shared<const Mesh>(BuildWeapon(plan, part));
   return slot;
+}
+
+float WeaponPlan::gripZ() const {
+  float length = receiverFront - receiverRear;
+  return slide ? receiverRear + 0.02f : receiverRear + length * (pistolGrip ? 0.3f : 0.12f);
+}
+
+WeaponPlan::Hold WeaponPlan::gripHold() const {
+  float under = -sightHeight - receiverHeight * 0.5f;
+  if (pistolGrip || slide) {
+    Vec3 along = pitched(gripAngle) * Vec3(0, 1, 0);
+    return {Vec3(0, under, gripZ()) - along * 0.045f, along};
+  }
+  // The stock's wrist behind the trigger guard, closed round from below as a steep grip.
+  Vec3 along = pitched(55.0f) * Vec3(0, 1, 0);
+  return {Vec3(0, under - 0.012f, gripZ() - 0.02f), along};
+}
+
+WeaponPlan::Hold WeaponPlan::forendHold() const {
+  const float bore = -sightHeight;
+  if (pump) {
+    float y = bore - barrelRadius * 1.6f;
+    return {Vec3(0, y, receiverFront + magazineLength * 0.35f + 0.1f), Vec3(0, 0, 1)};
+  }
+  if (forendLength > 0) {
+    float h = barrelRadius * 2.0f + 0.022f;
+    return {Vec3(0, bore - h * 0.3f - 0.012f, receiverFront + forendLength * 0.4f), Vec3(0, 0, 1)};
+  }
+  Hold grip = gripHold();  // a pistol: the other hand closes round the first
+  return {grip.at + Vec3(-0.012f, -0.025f, 0.008f), grip.along};
+}
+
+WeaponPlan::Hold WeaponPlan::magazineHold() const {
+  float under = -sightHeight - receiverHeight * 0.5f;
+  if (slide) {
+    Vec3 along = pitched(gripAngle) * Vec3(0, 1, 0);
+    return {Vec3(0, under, gripZ()) - along * 0.1f, Vec3(0, 0, 1)};
+  }
+  float z = receiverFront - (receiverFront - receiverRear) * 0.35f;
+  float depth = magazine == Magazine::Curved ? magazineLength * 0.8f : magazineLength;
+  return {Vec3(0, under - depth, z + (magazine == Magazine::Curved ? 0.04f : 0.0f)), Vec3(0, 0, 1)};
+}
+
+WeaponPlan::Hold WeaponPlan::actionHold() const {
+  const float bore = -sightHeight, length = receiverFront - receiverRear;
+  if (bolt) return {Vec3(receiverWidth * 0.5f + 0.04f, bore - 0.02f, receiverRear + length * 0.2f - 0.01f), Vec3(0, 1, 0)};
+  if (slide) return {Vec3(0, bore + receiverHeight * 0.5f, receiverRear + 0.025f), Vec3(1, 0, 0)};
+  if (pump) return forendHold();
+  return {Vec3(receiverWidth * 0.5f + 0.012f, bore + 0.01f, receiverRear + 0.05f), Vec3(0, 1, 0)};  // charging handle
+}
+
+Vec3 WeaponPlan::port() const {
+  const float bore = -sightHeight, length = receiverFront - receiverRear;
+  if (pump) return {0, bore - receiverHeight * 0.5f - 0.01f, receiverFront - 0.05f};
+  return {0.01f, bore + receiverWidth * 0.5f + 0.01f, receiverRear + length * 0.45f};
 }
 
 AudioClipRef ReloadSoundFor(const std::string& weapon, float reloadTime) {

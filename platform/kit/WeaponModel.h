@@ -68,6 +68,19 @@ struct WeaponPlan {
   float actionTravel(float sinceShot) const;
 
   Vec3 muzzle() const { return {0, -sightHeight, receiverFront + barrelLength + muzzleBrake}; }
+
+  // Where the hands take hold, in the weapon's own frame: a point on what is held and the
+  // direction it runs (the bar a hand closes round).
+  struct Hold {
+    Vec3 at, along;
+  };
+  Hold gripHold() const;    // the trigger hand: the pistol grip, or the stock's wrist
+  Hold forendHold() const;  // the other hand: under the forend, round the pump, or (a pistol) under the grip
+  Hold magazineHold() const;  // the magazine's foot (a pistol's in its grip)
+  Hold actionHold() const;  // the bolt's knob, the slide's rear, the charging handle (a shotgun: its pump)
+  Vec3 port() const;        // where rounds go in: the open bolt's top, the shotgun's loading port
+  bool detachableMagazine() const { return slide || magazine == Magazine::Box || magazine == Magazine::Curved; }
+  float gripZ() const;      // the grip's top along the receiver
 };
 
 // The plan of a weapon by its name ("Pistol", "Rifle", ...). An unknown name gets a generic
@@ -76,9 +89,10 @@ const WeaponPlan& WeaponPlanFor(const std::string& weapon);
 // The names that have a plan of their own.
 const std::vector<std::string>& WeaponModelNames();
 
-// A weapon's parts: the action (what a shot's cycle moves: a pistol's slide with its sights, a
+// A weapon's parts: the magazine, the action (what a shot's cycle moves: a pistol's slide with its sights, a
 // shotgun's pump, a bolt's handle), the frame (the rest), or the whole weapon.
-enum class WeaponPart { Whole, Frame, Action };
+// A detachable magazine is a part of its own (a reload draws it out).
+enum class WeaponPart { Whole, Frame, Action, Magazine };
 
 // The shared meshes, built on the first call: a weapon's, and the muzzle flash (a star of
 // petals along +z, one long, hot at its root and fading at the tips).

@@ -41,6 +41,7 @@
 #include "platform/kit/PlayerWeapons.h"
 #include "platform/kit/Weapon.h"
 #include "platform/kit/Prefabs.h"
+#include "platform/kit/ViewHands.h"
 #include "platform/kit/VisibleBody.h"
 #include "player/CameraControl.h"
 #include "platform/markers/ScreenMarkerManager.h"
@@ -588,6 +589,15 @@ class ViewWeaponTest : public FrontendTest, public ::testing::WithParamInterface
     frames(1);
     return c;
   }
+  // Draws the hunter's hands and arms on the current weapon, or leaves them out.
+  void showHands(PlayerWeapons& weapons, bool shown) {
+    const ViewHands* hands = weapons.CurrentWeapon()->GetComponent<ViewHands>();
+    ASSERT_NE(hands, nullptr);
+    for (int side = 0; side < 2; ++side)
+      for (const Ref<Transform>& part : {hands->hands[side], hands->arms[side], hands->elbows[side]})
+        part->GetComponent<Renderer>()->setEnabled(shown);
+    frames(1);
+  }
   // SH_FRONTEND_SHOTS=DIR keeps the last frame as DIR/WEAPON-MOMENT.png.
   void keep(const std::string& weapon, const std::string& moment) {
     std::string reason;
@@ -617,10 +627,17 @@ TEST_P(ViewWeaponTest, TheGunSitsLowRightAtTheHipComesUpToTheEyeAimedAndFlashesW
   SCOPED_TRACE(gun.weaponName);
   frames(20);
   keep(gun.weaponName, "hip");
+  Coverage held = weaponPixels(weapons);
+  showHands(weapons, false);
   Coverage hip = weaponPixels(weapons);
+  showHands(weapons, true);
   EXPECT_GT(hip.quarter[3], 1500) << "drawn in the lower right";
   EXPECT_EQ(hip.quarter[0] + hip.quarter[1] + hip.quarter[2], 0) << "and nowhere else";
   EXPECT_EQ(hip.middle, 0) << "clear of the crosshair";
+  // The hands on it and the arms reaching back out of the view stay low and clear too.
+  EXPECT_GT(held.quarter[2] + held.quarter[3], hip.quarter[3] + 300) << "the hands are drawn";
+  EXPECT_EQ(held.quarter[0] + held.quarter[1], 0) << "below the middle of the view";
+  EXPECT_EQ(held.middle, 0) << "clear of the crosshair";
 
   Input::SetButton("aim", true);
   frames(30);
@@ -644,6 +661,14 @@ TEST_P(ViewWeaponTest, TheGunSitsLowRightAtTheHipComesUpToTheEyeAimedAndFlashesW
   EXPECT_GT(flashPixels(), 20) << "the muzzle flashes in the shot's frame";
   frames(10);
   EXPECT_EQ(flashPixels(), 0) << "and goes out";
+
+  // Mid-reload the hands work the weapon: the picture is kept for a look by eye.
+  ASSERT_TRUE(gun.StartReload());
+  for (float share : {0.3f, 0.55f}) {  // moved on to that share at once
+    gun.reloadEnd = Time::time() + gun.reloadTime * (1.0f - share);
+    frames(2);
+    keep(gun.weaponName, "reload" + std::to_string(static_cast<int>(share * 100)));
+  }
 }
 INSTANTIATE_TEST_SUITE_P(Weapons, ViewWeaponTest, ::testing::Range(0, 5), [](const auto& test) {
   return DefaultWeapons()[static_cast<size_t>(test.param)].name;

@@ -12,6 +12,8 @@
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/PlayerWeapons.h"
 #include "platform/kit/Prefabs.h"
+#include "platform/kit/PersonBody.h"
+#include "platform/kit/ViewHands.h"
 #include "platform/kit/ViewWeapon.h"
 #include "platform/kit/Weapon.h"
 #include "platform/kit/WeaponModel.h"
@@ -56,9 +58,14 @@ TEST_F(ViewWeaponTest, EachWeaponHasItsOwnModelAndShotAndNothingIsMeshedWithoutD
     EXPECT_EQ(WeaponMesh(w->weaponName, WeaponPart::Frame), v.model->GetComponent<MeshRenderer>()->customMesh.get())
         << "the model draws the shared frame";
     EXPECT_EQ(WeaponMesh(w->weaponName, WeaponPart::Action), v.action->GetComponent<MeshRenderer>()->customMesh.get());
-    EXPECT_EQ(mesh->indices.size(),
-              WeaponMesh(w->weaponName, WeaponPart::Frame)->indices.size() + WeaponMesh(w->weaponName, WeaponPart::Action)->indices.size())
-        << "frame and action make the whole";
+    EXPECT_EQ(mesh->indices.size(), WeaponMesh(w->weaponName, WeaponPart::Frame)->indices.size() +
+                                        WeaponMesh(w->weaponName, WeaponPart::Action)->indices.size() +
+                                        WeaponMesh(w->weaponName, WeaponPart::Magazine)->indices.size())
+        << "frame, action and magazine make the whole";
+    EXPECT_EQ(WeaponMesh(w->weaponName, WeaponPart::Magazine)->empty(), !plan.detachableMagazine());
+    if (v.magazine) {
+      EXPECT_EQ(WeaponMesh(w->weaponName, WeaponPart::Magazine), v.magazine->GetComponent<MeshRenderer>()->customMesh.get());
+    }
     for (std::uint32_t i : mesh->indices) ASSERT_LT(i, mesh->positions.size());
     meshes.insert(mesh);
     Vec3 centre;
@@ -280,4 +287,94 @@ TEST_F(ViewWeaponTest, EachWeaponsReloadSoundsItsOwnStepsOverItsReloadTime) {
   EXPECT_EQ(bursts(*ReloadSoundFor("Rifle", 4.4f)).size(), heard["Rifle"].size());
   EXPECT_NEAR(ReloadSoundFor("Rifle", 4.4f)->length, 4.4f, 0.01f);
   EXPECT_EQ(ReloadSoundFor("Rifle", 2.2f), ReloadSoundFor("Rifle", 2.2f)) << "made once and shared";
+}
+
+// The hands hold every weapon, the trigger hand round its grip and the other on its forend or
+// pump (a pistol in both), and the arms reach them at the hip, after a kick and aimed.
+TEST_F(ViewWeaponTest, TheHandsHoldEachWeaponAndTheArmsReachThem) {
+  auto wristMet = [](const ViewHands& h, int side) {
+    Vec3 wrist = h.hands[side]->TransformPoint(person::kWrist * Vec3(side == 0 ? 1.0f : -1.0f, 1, 1));
+    return distance(h.elbows[side]->TransformPoint(Vec3(0, -person::kViewForearm, 0)), wrist);
+  };
+  for (int i = 0; i < 5; ++i) {
+    weapons->SelectWeapon(i);
+    seconds(0.5f);
+    const ViewHands& h = *weapons->CurrentWeapon()->GetComponent<ViewHands>();
+    const WeaponPlan& plan = WeaponPlanFor(weapons->CurrentWeapon()->weaponName);
+    SCOPED_TRACE(plan.name);
+    const Transform& model = current().model->transform();
+    EXPECT_LT(distance(h.hands[0]->position(), model.TransformPoint(plan.gripHold().at)), 1e-3f) << "on the grip";
+    EXPECT_LT(distance(h.hands[1]->position(), model.TransformPoint(plan.forendHold().at)), 1e-3f) << "on the forend";
+    for (int side = 0; side < 2; ++side) EXPECT_LT(wristMet(h, side), 0.005f) << "the arm reaches the hand";
+    ASSERT_TRUE(weapons->FireCurrent());
+    frames(2);
+    for (int side = 0; side < 2; ++side) EXPECT_LT(wristMet(h, side), 0.005f) << "kicked";
+    Input::SetButton("aim", true);
+    seconds(0.4f);
+    for (int side = 0; side < 2; ++side) EXPECT_LT(wristMet(h, side), 0.005f) << "aimed";
+    EXPECT_LT(distance(h.hands[1]->position(), model.TransformPoint(plan.forendHold().at)), 1e-3f) << "aimed, still on the forend";
+    Input::SetButton("aim", false);
+    seconds(0.4f);
+  }
+}
+
+// A reload works the weapon's own steps: the magazine comes out in the off hand and a fresh one
+// is seated; shells go into the shotgun one by one before the pump is racked; a bolt is opened
+// by the trigger hand; and the hands are back where they hold the weapon at the end.
+TEST_F(ViewWeaponTest, DuringAReloadTheHandsWorkTheWeaponsSteps) {
+  auto reloadTo = [&](Weapon& gun, float share) {
+    while (gun.reloading && gun.reloadProgress() < share) frames(1);
+  };
+  auto start = [&](int index) -> Weapon& {
+    weapons->SelectWeapon(index);
+    seconds(0.5f);
+    Weapon& gun = *weapons->CurrentWeapon();
+    gun.magazine = 0;
+    EXPECT_TRUE(gun.StartReload());
+    return gun;
+  };
+  {
+    Weapon& rifle = start(3);  // the assault rifle: a magazine out and in
+    const WeaponPlan& plan = WeaponPlanFor(rifle.weaponName);
+    const ViewHands& h = *rifle.GetComponent<ViewHands>();
+    const Transform& model = current().model->transform();
+    reloadTo(rifle, plan.reload[0].share + 0.07f);
+    EXPECT_GT(glm::length(h.magazine->localPosition()), 0.03f) << "drawn out";
+    EXPECT_LT(distance(h.magazine->TransformPoint(plan.magazineHold().at), h.hands[1]->position()), 1e-3f) << "in the off hand";
+    seconds(rifle.reloadTime);
+    EXPECT_FALSE(rifle.reloading);
+    EXPECT_EQ(h.magazine->localPosition(), Vec3(0)) << "a fresh one seated";
+    EXPECT_LT(distance(h.hands[1]->position(), model.TransformPoint(plan.forendHold().at)), 1e-3f) << "the hand back on the forend";
+  }
+  {
+    Weapon& shotgun = start(2);
+    const ViewHands& h = *shotgun.GetComponent<ViewHands>();
+    const WeaponPlan& plan = WeaponPlanFor(shotgun.weaponName);
+    const Transform& model = current().model->transform();
+    int fed = 0;
+    bool away = true;
+    float pumpBack = 0.0f;
+    while (shotgun.reloading) {
+      frames(1);
+      float toPort = distance(h.hands[1]->position(), model.TransformPoint(plan.port()));
+      if (away && toPort < 0.01f) ++fed;
+      away = away ? toPort < 0.01f ? false : true : toPort > 0.03f;
+      pumpBack = std::min(pumpBack, current().action->transform().localPosition().z);
+    }
+    EXPECT_EQ(fed, 4) << "shells fed one by one";
+    EXPECT_LT(pumpBack, -0.8f * plan.actionStroke) << "then the pump racked";
+  }
+  {
+    Weapon& rifle = start(1);  // the bolt-action
+    const ViewHands& h = *rifle.GetComponent<ViewHands>();
+    const WeaponPlan& plan = WeaponPlanFor(rifle.weaponName);
+    const Transform& model = current().model->transform();
+    reloadTo(rifle, 0.5f);
+    EXPECT_NEAR(current().action->transform().localPosition().z, -plan.actionStroke, 1e-3f) << "the bolt open";
+    Vec3 knob = model.TransformPoint(plan.actionHold().at + Vec3(0, 0, -plan.actionStroke));
+    EXPECT_LT(distance(h.hands[0]->position(), knob), 1e-3f) << "in the trigger hand";
+    seconds(rifle.reloadTime);
+    EXPECT_EQ(current().action->transform().localPosition().z, 0.0f) << "closed again";
+    EXPECT_LT(distance(h.hands[0]->position(), model.TransformPoint(plan.gripHold().at)), 1e-3f);
+  }
 }
