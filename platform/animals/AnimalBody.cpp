@@ -14,18 +14,32 @@ namespace sh {
 using namespace shapes;
 
 namespace {
-// The coat: belly below, a darker back on a saddle coat, stripes on a striped one.
+constexpr float kTau = 6.2831853f;
+
+// The coat: belly below, a darker back on a saddle coat. A striped coat is plain here: its
+// stripes are in its picture (see stripeCoat).
 Paint coatPaint(const BodyPlan& b) {
   return [b](const Vec3& at) {
-    if (b.coat == Coat::Stripes) {
-      float s = std::sin(at.z * 26.0f + std::sin(at.y * 4.0f) * 2.0f) + (at.y < b.torsoCentre() - b.girth * 0.35f ? 1.2f : 0.0f);
-      return s > 0.15f ? b.coatColor : b.dark;
-    }
+    if (b.coat == Coat::Stripes) return b.coatColor;
     float under = clamp01((b.torsoCentre() - b.girth * 0.1f - at.y) / (b.girth * 0.25f));
     Color c = mix(b.coatColor, b.belly, under);
     if (b.coat == Coat::Saddle && at.y > b.torsoCentre() + b.girth * 0.05f) c = shade(b.coatColor, 0.78f);
     return c;
   };
+}
+
+// Texture coordinates for the striped coat's picture, which holds one stripe across and one sway
+// of the stripes up: on the torso the stripes run round the body, 26 radians of stripe a metre
+// along it, swaying by two radians of that for every 4 radians of height; on a leg they ring it,
+// 30 radians a metre. Drawn by the picture they are as sharp near as the screen allows and fade
+// to the coat's grey far off, at any level of detail.
+void stripeCoat(Mesh& m, const BodyPlan& b, bool leg) {
+  if (b.coat != Coat::Stripes) return;
+  m.uvs.resize(m.positions.size());
+  for (size_t i = 0; i < m.positions.size(); ++i) {
+    const Vec3& at = m.positions[i];
+    m.uvs[i] = leg ? Vec2(at.y * 30.0f / kTau, 0.0f) : Vec2(at.z * 26.0f / kTau, at.y * 4.0f / kTau);
+  }
 }
 
 BodyPlan plan(const char* kind) {
@@ -59,7 +73,7 @@ std::map<std::string, BodyPlan> makePlans() {
     b.flinch = 0.8f;
     b.shoulder = 1.3f, b.length = 1.35f, b.girth = 0.6f, b.width = 0.45f, b.legWidth = 0.07f;
     b.neckLength = 0.55f, b.neckRise = 45, b.neckWidth = 0.16f, b.head = {0.2f, 0.24f, 0.5f};
-    b.tailLength = 0.45f, b.tailTuft = true, b.coat = Coat::Stripes, b.crest = true;
+    b.tailLength = 0.45f, b.tailTuft = true, b.coat = Coat::Stripes, b.coatPicture = "zebra coat", b.crest = true;
     b.coatColor = {0.94f, 0.93f, 0.89f, 1}, b.belly = b.coatColor, b.dark = {0.06f, 0.06f, 0.06f, 1};
     all[b.kind] = b;
   }
@@ -144,6 +158,8 @@ const BodyPlan& BodyPlanFor(const std::string& kind) {
 
 Mesh BuildTorso(const BodyPlan& b, int detail) {
   DetailScope coarse(detail);
+  // Seen from afar, what is under two pixels across is left out: ears, crest, beard, tufts.
+  const bool smallParts = detail < kDetailLevels - 1;
   Mesh m;
   Paint coat = coatPaint(b);
   Paint dark = flat(b.dark);
@@ -157,7 +173,7 @@ Mesh BuildTorso(const BodyPlan& b, int detail) {
   Vec3 neckBase(0, tc + g * 0.2f, L * 0.4f), neckEnd = b.neckEnd();
   tube(m, neckBase, neckEnd, b.neckWidth, b.neckWidth * 0.8f, coat, 10, 8);
   Quat neckTurn = angleAxis(-b.neckRise, Vec3(1, 0, 0));  // +z along the neck
-  if (b.crest)
+  if (b.crest && smallParts)
     ellipsoid(m, (neckBase + neckEnd) * 0.5f + neckTurn * Vec3(0, b.neckWidth * 0.85f, 0),
               {0.03f, b.neckWidth * 0.55f, b.neckLength * 0.55f}, neckTurn, dark);
   Quat pitch = angleAxis(b.headPitch, Vec3(1, 0, 0));
@@ -166,6 +182,7 @@ Mesh BuildTorso(const BodyPlan& b, int detail) {
   ellipsoid(m, hc + pitch * Vec3(0, -b.head.y * 0.08f, b.head.z * 0.42f), {b.head.x * 0.42f, b.head.y * 0.4f, b.head.z * 0.25f}, pitch,
             flat(mix(b.coatColor, b.dark, b.kind == "Hippo" ? 0.2f : 0.6f)));  // muzzle
   for (float s : {-1.0f, 1.0f}) {
+    if (!smallParts) break;
     Vec3 ear = hc + pitch * Vec3(s * b.head.x * 0.45f, b.head.y * 0.45f, -b.head.z * 0.3f);
     ellipsoid(m, ear, {b.head.x * 0.12f, b.head.y * 0.3f, b.head.x * 0.2f}, angleAxis(-s * 30.0f, Vec3(0, 0, 1)), coat);
   }
@@ -174,7 +191,7 @@ Mesh BuildTorso(const BodyPlan& b, int detail) {
     ellipsoid(m, hc + pitch * Vec3(0, b.head.y * 0.05f, -b.head.z * 0.3f), {b.head.x * 0.85f, b.head.y * 0.95f, b.head.z * 0.5f}, pitch, ruff);
     ellipsoid(m, (neckBase + neckEnd) * 0.5f, {b.neckWidth * 1.5f, b.neckWidth * 1.6f, b.neckLength * 0.8f}, neckTurn, ruff);
   }
-  if (b.kind == "Wildebeest")  // the beard under the throat
+  if (b.kind == "Wildebeest" && smallParts)  // the beard under the throat
     ellipsoid(m, neckEnd + Vec3(0, -b.neckWidth * 0.9f, -0.02f), {0.05f, b.neckWidth * 0.7f, b.neckWidth * 0.8f}, dark);
 
   // Horns, from the top of the head.
@@ -207,8 +224,11 @@ Mesh BuildTorso(const BodyPlan& b, int detail) {
   // Tail.
   Vec3 tailRoot(0, tc + g * 0.3f, -L * 0.52f), tailTip = tailRoot + Vec3(0, -b.tailLength * 0.9f, -b.tailLength * 0.3f);
   tube(m, tailRoot, tailTip, std::max(0.02f, b.width * 0.04f), 0.015f, b.coat == Coat::Stripes ? dark : coat, 6);
-  if (b.tailTuft) ellipsoid(m, tailTip, {0.045f, 0.1f, 0.045f}, dark);
-  else if (b.kind == "Deer" || b.kind == "Impala") ellipsoid(m, tailRoot + Vec3(0, -0.06f, -0.03f), {0.05f, 0.08f, 0.03f}, flat(b.belly));
+  if (smallParts) {
+    if (b.tailTuft) ellipsoid(m, tailTip, {0.045f, 0.1f, 0.045f}, dark);
+    else if (b.kind == "Deer" || b.kind == "Impala") ellipsoid(m, tailRoot + Vec3(0, -0.06f, -0.03f), {0.05f, 0.08f, 0.03f}, flat(b.belly));
+  }
+  stripeCoat(m, b, false);
   return m;
 }
 
@@ -218,14 +238,24 @@ Mesh BuildLeg(const BodyPlan& b, int detail) {
   float len = b.legTop(), lw = b.legWidth;
   Paint coat = [b, len](const Vec3& at) {
     float y = at.y + len;  // height above the ground
-    if (b.coat == Coat::Stripes) return std::sin(y * 30.0f) > -0.1f ? b.coatColor : b.dark;
+    if (b.coat == Coat::Stripes) return b.coatColor;
     return y < len * 0.25f ? shade(b.coatColor, 0.8f) : b.coatColor;
   };
+  if (detail >= kDetailLevels - 1) {
+    // From afar a leg is a pixel or two wide: one tapering tube from the hip through the thigh's
+    // bulk to the hoof.
+    Paint far = [b, len, coat](const Vec3& at) { return b.kind != "Lion" && at.y < -len * 0.9f ? b.dark : coat(at); };
+    tube(m, {{0, len * 0.1f, 0}, {0, -len * 0.12f, 0}, {0, -len * 0.36f, 0}, {0, -len * 0.55f, 0}, {0, -len * 0.93f, 0.01f}, {0, -len, 0.02f}},
+         {lw * 1.1f, lw * 1.6f, lw, lw * 0.74f, lw * 0.6f, lw * 0.7f}, far, 4);
+    stripeCoat(m, b, true);
+    return m;
+  }
   ellipsoid(m, {0, -len * 0.12f, 0}, {lw * 1.3f, len * 0.26f, lw * 1.9f}, coat);  // thigh
   tube(m, {0, -len * 0.1f, 0}, {0, -len * 0.55f, 0}, lw, lw * 0.75f, coat, 8, 8);
   tube(m, {0, -len * 0.55f, 0}, {0, -len * 0.93f, 0.01f}, lw * 0.72f, lw * 0.58f, coat, 8, 8);
   if (b.kind == "Lion") ellipsoid(m, {0, -len * 0.96f, 0.03f}, {lw * 0.9f, lw * 0.6f, lw * 1.2f}, coat);  // paw
   else tube(m, {0, -len * 0.93f, 0.01f}, {0, -len, 0.02f}, lw * 0.66f, lw * 0.7f, flat(b.dark));  // hoof
+  stripeCoat(m, b, true);
   return m;
 }
 

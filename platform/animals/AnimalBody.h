@@ -29,6 +29,7 @@ struct BodyPlan {
   float hump = 0.0f;  // extra height over the shoulders, as a share of the girth
   Horns horns = Horns::None;
   Coat coat = Coat::Plain;
+  std::string coatPicture;  // the texture a striped coat is drawn with, by name; none for the rest
   bool mane = false;     // a lion's ruff round head and neck
   bool crest = false;    // an upright mane along the neck
   bool tailTuft = false;

@@ -44,11 +44,13 @@ void buildFigure(GameObject& g, const Animal& a) {
   figure.walkSpeed = a.walkSpeed;
   figure.runSpeed = a.runSpeed;
   figure.flinch = plan.flinch;
-  auto drawn = [&g](const char* name, Transform& parent, const Vec3& at) -> Transform& {
+  auto drawn = [&g, &plan](const char* name, Transform& parent, const Vec3& at) -> Transform& {
     GameObject& part = GameObject::Create(name, &parent);
     part.setLayer(g.layer());
     part.transform().setLocalPosition(at);
-    part.AddComponent<MeshRenderer>().mesh = MeshKind::Custom;
+    auto& r = part.AddComponent<MeshRenderer>();
+    r.mesh = MeshKind::Custom;
+    r.material.mainTexture = plan.coatPicture;
     return part.transform();
   };
   figure.kind = a.aiTag;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include <glm/gtc/noise.hpp>
 
@@ -20,8 +21,10 @@
 namespace sh::desktop {
 namespace {
 
-// Attribute slots: the mesh's vertex (0-3) and one instance (4-12).
-const char* kVertexShader = R"(#version 330 core
+// Attribute slots: the mesh's vertex (0-3) and one instance (4-12). The scene's shaders are
+// built twice, with SHADOWS defined for a view with the sun's shadows and without: a software
+// renderer pays for every output of the vertex shader at each triangle.
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -36,14 +39,16 @@ layout(location = 10) in vec3 iNormal2;
 layout(location = 11) in vec4 iColor;
 layout(location = 12) in vec4 iUv;
 uniform mat4 uViewProj;
-uniform mat4 uShadowViewProj;
 uniform int uSurface;  // 0 lit, 1 water, 2 foliage, 3 glow
 uniform float uTime;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+#ifdef SHADOWS
+uniform mat4 uShadowViewProj;
 out vec4 vShadow;
+#endif
 void main() {
   vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
   if (uSurface == 2) {
@@ -54,25 +59,21 @@ void main() {
   vWorld = world.xyz;
   vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
   vUv = aUv * iUv.xy + iUv.zw;
-  vec4 c = aColor * iColor;
-  vColor = vec4(pow(max(c.rgb, vec3(0.0)), vec3(2.2)), c.a);  // colours are given in sRGB
+  vColor = aColor * iColor;  // both in linear light (made so on upload)
+#ifdef SHADOWS
   vShadow = uShadowViewProj * world;
+#endif
   gl_Position = uViewProj * world;
 })";
 
-const char* kFragmentShader = R"(#version 330 core
+const char* kFragmentShader = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vShadow;
 uniform sampler2D uTex;
 uniform int uTextured;
-uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
 uniform float uShadowStrength;
-uniform float uShadowTexel;
-uniform float uShadowFade;  // distance from the eye where shadows have faded out
 uniform int uSurface;
 uniform float uTime;
 uniform vec3 uSunDir;  // towards the sun
@@ -93,6 +94,12 @@ uniform vec3 uPointColor[4];
 uniform float uPointRange[4];
 out vec4 fragColor;
 
+#ifdef SHADOWS
+in vec4 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadows;
+uniform float uShadowTexel;
+uniform float uShadowFade;  // distance from the eye where shadows have faded out
 float sunlit() {
   if (uShadows == 0) return 1.0;
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
@@ -105,6 +112,9 @@ float sunlit() {
   float fade = clamp((length(vWorld - uEye) - uShadowFade * 0.8) / (uShadowFade * 0.2), 0.0, 1.0);
   return mix(lit * 0.25, 1.0, fade);
 }
+#else
+float sunlit() { return 1.0; }
+#endif
 
 vec3 ripples(vec2 p, float t) {
   float dx = 0.05 * sin(p.x * 0.9 + t * 1.3) + 0.035 * sin(p.x * 2.3 - p.y * 1.7 + t * 2.1) +
@@ -238,9 +248,13 @@ in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; })";
 
-unsigned compile(GLenum kind, const char* source, std::string& log) {
+unsigned compile(GLenum kind, const char* source, std::string& log, const char* defines) {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
+  // A source without its own version line takes the shared one and the defines after it.
+  bool versioned = std::string_view(source).substr(0, 8) == "#version";
+  const char* parts[3] = {"#version 330 core\n", defines, source};
+  if (versioned) glShaderSource(s, 1, &source, nullptr);
+  else glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -254,10 +268,10 @@ unsigned compile(GLenum kind, const char* source, std::string& log) {
   return s;
 }
 
-unsigned link(const char* vs, const char* fs, std::string& reason) {
+unsigned link(const char* vs, const char* fs, std::string& reason, const char* defines = "") {
   std::string log;
-  GLuint v = compile(GL_VERTEX_SHADER, vs, log);
-  GLuint f = v ? compile(GL_FRAGMENT_SHADER, fs, log) : 0;
+  GLuint v = compile(GL_VERTEX_SHADER, vs, log, defines);
+  GLuint f = v ? compile(GL_FRAGMENT_SHADER, fs, log, defines) : 0;
   if (!v || !f) {
     if (v) glDeleteShader(v);
     reason = "shader does not compile: " + log;
@@ -281,6 +295,11 @@ unsigned link(const char* vs, const char* fs, std::string& reason) {
 
 }  // namespace
 
+namespace {
+// Colours are given in sRGB; the shaders light them in linear light.
+float toLinear(float c) { return std::pow(std::max(c, 0.0f), 2.2f); }
+}  // namespace
+
 // Triangles wind so that (b - a) x (c - a) points out of the surface, which a left-handed view
 // sees as clockwise on screen.
 struct Geometry {
@@ -288,7 +307,7 @@ struct Geometry {
   std::vector<float> data;
   std::vector<unsigned> indices;
   unsigned add(Vec3 p, Vec3 n, Vec2 uv, Color c = Color::white()) {
-    data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+    data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, toLinear(c.r), toLinear(c.g), toLinear(c.b), c.a});
     return static_cast<unsigned>(data.size() / kFloats - 1);
   }
   void quad(unsigned a, unsigned b, unsigned c, unsigned d) { indices.insert(indices.end(), {a, b, c, a, c, d}); }
@@ -410,8 +429,9 @@ std::vector<std::uint8_t> texturePixels(const std::string& rawName, int size) {
   std::string name = rawName;
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   Vec3 tint{1, 1, 1};
-  enum { Checker, Noise, Waves, Stripes, Detail } pattern = Checker;
+  enum { Checker, Noise, Waves, Stripes, Detail, Zebra } pattern = Checker;
   if (contains(name, "detail")) pattern = Detail;
+  else if (contains(name, "zebra")) pattern = Zebra;
   else if (contains(name, "water") || contains(name, "river") || contains(name, "lake")) tint = {0.55f, 0.75f, 1.0f}, pattern = Waves;
   else if (contains(name, "grass") || contains(name, "ground") || contains(name, "terrain")) tint = {0.75f, 0.95f, 0.6f}, pattern = Noise;
   else if (contains(name, "sand") || contains(name, "dirt") || contains(name, "savanna")) tint = {1.0f, 0.9f, 0.7f}, pattern = Noise;
@@ -438,6 +458,10 @@ std::vector<std::uint8_t> texturePixels(const std::string& rawName, int size) {
         case Noise: c = Vec3(0.9f + 0.4f * fbm({fx, fy}, 4, 4)); break;
         case Waves: c = Vec3(0.8f + 0.2f * std::sin((fx * 2.0f + std::sin(fy * 6.2831853f) * 0.15f) * 6.2831853f * 2.0f)); break;
         case Stripes: c = Vec3(0.8f + 0.15f * std::sin(fx * 6.2831853f * 6.0f) + 0.1f * fbm({fx, fy}, 8, 2)); break;
+        case Zebra:
+          // A zebra's coat: a dark stripe across, swaying with height (one sway a picture up).
+          c = Vec3(std::sin(fx * 6.2831853f + 2.0f * std::sin(fy * 6.2831853f)) > 0.15f ? 1.0f : 0.004f);
+          break;
         case Detail: {
           // Ground detail: clumps of light and dark blades over soil grain.
           float clumps = fbm({fx, fy}, 4, 3), grain = fbm({fx, fy}, 32, 2);
@@ -476,7 +500,6 @@ namespace {
 
 int uniform(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
 
-float toLinear(float c) { return std::pow(std::max(c, 0.0f), 2.2f); }
 Vec3 linear(const Color& c) { return {toLinear(c.r), toLinear(c.g), toLinear(c.b)}; }
 void setVec3(unsigned program, const char* name, const Vec3& v) { glUniform3f(uniform(program, name), v.x, v.y, v.z); }
 
@@ -490,7 +513,7 @@ void fill(float* out, const Mat4& model, const Color& color, const Vec2& uvScale
   if (!std::isfinite(normal[0][0]) || !std::isfinite(normal[1][1]) || !std::isfinite(normal[2][2]))
     normal = glm::mat3(1.0f);  // a zero scale flattens the object
   std::copy(&normal[0][0], &normal[0][0] + 9, normalOut);
-  colorOut[0] = color.r, colorOut[1] = color.g, colorOut[2] = color.b, colorOut[3] = color.a;
+  colorOut[0] = toLinear(color.r), colorOut[1] = toLinear(color.g), colorOut[2] = toLinear(color.b), colorOut[3] = color.a;
   uvOut[0] = uvScale.x, uvOut[1] = uvScale.y, uvOut[2] = uvOffset.x, uvOut[3] = uvOffset.y;
 }
 
@@ -597,8 +620,11 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const Geometry& g) {
 }
 
 bool SceneRenderer::init(std::string& reason) {
-  program_ = link(kVertexShader, kFragmentShader, reason);
-  if (!program_) return false;
+  litProgram_ = link(kVertexShader, kFragmentShader, reason);
+  if (!litProgram_) return false;
+  shadowedProgram_ = link(kVertexShader, kFragmentShader, reason, "#define SHADOWS 1\n");
+  if (!shadowedProgram_) return false;
+  program_ = litProgram_;
   depthProgram_ = link(kDepthVertexShader, kDepthFragmentShader, reason);
   if (!depthProgram_) return false;
   skyProgram_ = link(kSkyVertexShader, kSkyFragmentShader, reason);
@@ -662,7 +688,7 @@ void SceneRenderer::shutdown() {
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &lineVao_);
   glDeleteVertexArrays(1, &skyVao_);
-  for (unsigned p : {program_, depthProgram_, skyProgram_, lineProgram_}) glDeleteProgram(p);
+  for (unsigned p : {litProgram_, shadowedProgram_, depthProgram_, skyProgram_, lineProgram_}) glDeleteProgram(p);
   ready_ = false;
 }
 
@@ -943,6 +969,7 @@ void SceneRenderer::warmUp(int width, int height) {
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
+    program_ = shadows ? shadowedProgram_ : litProgram_;
     glUseProgram(program_);
     setSceneUniforms(identity, identity, Vec3(0), kDefaultTowardsSun, nullptr, shadows ? q.shadowDistance : 0.0f, q.viewDistance);
     // Opaque, see-through, and glowing (added onto what is behind).
@@ -1229,6 +1256,7 @@ void SceneRenderer::drawCamera(const Camera& camera, bool isMain, int width, int
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
+  program_ = shadows ? shadowedProgram_ : litProgram_;
   glUseProgram(program_);
   setSceneUniforms(viewProjection, shadowViewProj, eye, towardsSun, sun, shadows ? shadowReach : 0.0f, farPlane);
   for (const auto& [key, list] : batches) drawBatch(key, list);

@@ -141,7 +141,9 @@ class SceneRenderer {
   void drawGizmos(const Mat4& viewProjection);
   bool instanceOf(const MeshRenderer& r, Instance& out, BatchKey& key, Vec3& centre, float& radius);
 
-  unsigned program_ = 0, skyProgram_ = 0, depthProgram_ = 0, lineProgram_ = 0;
+  // The scene's surfaces are drawn with program_: litProgram_, or shadowedProgram_ in a view with
+  // the sun's shadows.
+  unsigned program_ = 0, litProgram_ = 0, shadowedProgram_ = 0, skyProgram_ = 0, depthProgram_ = 0, lineProgram_ = 0;
   unsigned lineVao_ = 0, lineVbo_ = 0, skyVao_ = 0, instanceVbo_ = 0;
   std::map<MeshKind, GpuMesh> meshes_;
   std::map<std::pair<int, int>, GpuMesh> capsules_;  // by radius and height in centimetres

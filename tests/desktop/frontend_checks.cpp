@@ -428,6 +428,31 @@ TEST_F(FrontendTest, AHitTheAnimalLivesThroughJoltsItsBodyForAMoment) {
   EXPECT_LT(changed(), jolted / 5) << "and settles";
 }
 
+// A zebra side on 10 m off shows its dark stripes across its light coat along the whole body at
+// the lowest and the highest quality level, whatever level of detail its body is drawn at.
+TEST_F(FrontendTest, AZebraSideOnShowsItsStripesAtEveryQuality) {
+  open(1280, 720);
+  plainGround(400);
+  Camera& eye = camera("Eye", {0, 1.0f, -10}, true);
+  eye.backgroundColor = {0.55f, 0.7f, 0.9f, 1};
+  BuildAnimal(AnimalKind::Zebra, {0, 0, 0}, 90.0f).GetComponent<Animal>()->setEnabled(false);
+  for (int level : {0, static_cast<int>(QualitySettings::levels().size()) - 1}) {
+    SCOPED_TRACE(QualitySettings::levels()[static_cast<size_t>(level)].name);
+    QualitySettings::SetQualityLevel(level, true);
+    frames(3);
+    // Along the torso's middle, from rump to chest: light and dark bands in turn.
+    int bands = 0;
+    bool dark = false;
+    for (float x = -0.55f; x <= 0.55f; x += 0.01f) {
+      Vec3 seen = eye.WorldToViewportPoint({x, 0.95f, -0.1f});
+      Pixel p = at(seen.x, 1.0f - seen.y);
+      int sum = p.r + p.g + p.b;
+      if (dark ? sum > 330 : sum < 180) dark = !dark, ++bands;
+    }
+    EXPECT_GE(bands, 6) << "stripes along the body";
+  }
+}
+
 // Every kind of animal stands side on in a row, seen from 10 m and from 60 m: each is drawn
 // where it stands, in its own colours rather than one shade for all.
 class AnimalLineupTest : public FrontendTest, public ::testing::WithParamInterface<float> {};

@@ -41,6 +41,25 @@ TEST_F(AnimalBodyTest, EachKindHasItsOwnSharedBody) {
             b.transform().Find("Body")->GetComponent<MeshRenderer>()->customMesh.get());
 }
 
+// The zebra's stripes are its coat's picture, laid over its torso and legs at every level of
+// detail; the plain coats have none.
+TEST_F(AnimalBodyTest, TheZebrasStripesAreItsCoatsPictureAtEveryLevel) {
+  GameObject& zebra = BuildAnimal(AnimalKind::Zebra, {0, 0, 0});
+  GameObject& deer = BuildAnimal(AnimalKind::Deer, {5, 0, 0});
+  for (const char* part : {"Body", "Body/LegFrontLeft"}) {
+    EXPECT_EQ(zebra.transform().Find(part)->GetComponent<MeshRenderer>()->material.mainTexture, "zebra coat") << part;
+    EXPECT_EQ(deer.transform().Find(part)->GetComponent<MeshRenderer>()->material.mainTexture, "") << part;
+  }
+  for (int level = 0; level < shapes::kDetailLevels; ++level) {
+    for (MeshPtr mesh : {AnimalTorsoMesh("Zebra", level), AnimalLegMesh("Zebra", level)}) {
+      ASSERT_EQ(mesh->uvs.size(), mesh->positions.size()) << "level " << level;
+      Vec2 lo(INFINITY), hi(-INFINITY);
+      for (const Vec2& uv : mesh->uvs) lo = glm::min(lo, uv), hi = glm::max(hi, uv);
+      EXPECT_GT(std::max(hi.x - lo.x, hi.y - lo.y), 2.0f) << "level " << level << ": several stripes across";
+    }
+  }
+}
+
 TEST_F(AnimalBodyTest, AnUnknownKindGetsTheGenericBodyAndOneLogLine) {
   MemoryLog log;
   const BodyPlan& plan = BodyPlanFor("Okapi");

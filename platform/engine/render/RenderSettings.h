@@ -45,7 +45,7 @@ class RenderSettings {
 
 // What a level costs the front end: the sun's shadow map (its size in texels, and how far from
 // the eye shadows reach), the share of the grass drawn, how far the view reaches (fog closes in
-// before it) and multisampling.
+// before it), multisampling, the size the view is drawn at and how soon bodies turn coarser.
 struct QualityLevel {
   std::string name;
   bool shadows = true;
@@ -57,6 +57,9 @@ struct QualityLevel {
   // The share of the window's width and height the 3-D view is drawn at before it is stretched
   // over the window (the HUD is drawn at the full size); a multisampled level draws at full size.
   float renderScale = 1.0f;
+  // How far bodies made in code (animals, people) keep each finer level of detail, as a share of
+  // the usual distances: below 1 they turn coarser nearer the eye.
+  float detailDistance = 1.0f;
 };
 
 class QualitySettings {
