@@ -786,7 +786,14 @@ void BuildGamePlayScene() {
     (*built)[static_cast<size_t>(index)] = true;
     buildLevel(index, LevelContentTable()[static_cast<size_t>(index)], manager, navigation, hud, markers);
   };
-  manager.prepareLevel(Prefs::GetInt(keys::Level));
+  const int stored = Prefs::GetInt(keys::Level);
+  manager.prepareLevel(stored);
+  // The stored level's navigation bake starts now on worker threads, while the scene finishes
+  // loading (and, in a window, behind the loading screen): the bake at its start takes the tiles.
+  if (stored >= 0 && stored < kLevelCount) {
+    const auto at = static_cast<size_t>(stored);
+    navigation.BakeAhead({manager.levels[at].get(), manager.WaterAnimal[at].get(), manager.pickUp[at].get()});
+  }
 }
 
 }  // namespace sh

@@ -13,14 +13,23 @@ void LevelNavigation::Start() {
     if (g) g->SetActive(true);
 }
 
-bool LevelNavigation::Bake() {
+template <class F>
+auto LevelNavigation::withSettings(F f) {
   NavBakeSettings saved = NavMesh::bakeSettings;
   NavMesh::bakeSettings.cellSize = cellSize;
   NavMesh::bakeSettings.cellHeight = cellHeight;
   NavMesh::bakeSettings.tileSize = tileSize;
-  bool baked = NavMesh::Bake();
-  NavMesh::bakeSettings = saved;
-  return baked;
+  struct Restore {
+    NavBakeSettings settings;
+    ~Restore() { NavMesh::bakeSettings = settings; }
+  } restore{saved};
+  return f();
+}
+
+bool LevelNavigation::Bake() { return withSettings([] { return NavMesh::Bake(); }); }
+
+void LevelNavigation::BakeAhead(const std::vector<GameObject*>& switchedOn) {
+  withSettings([&] { NavMesh::BakeAhead(switchedOn); });
 }
 
 SH_REFLECT(LevelNavigation) {

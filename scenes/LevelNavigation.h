@@ -26,6 +26,13 @@ class LevelNavigation : public Component {
   void Start() override;
   // Bakes the active content with this scene's voxel settings; other scenes keep theirs.
   bool Bake();
+  // Starts the bake of the content as it will be once these objects are switched on, on worker
+  // threads, so that the bake at the start finds it done (or under way).
+  void BakeAhead(const std::vector<GameObject*>& switchedOn);
+
+ private:
+  template <class F>
+  auto withSettings(F f);
 };
 
 }  // namespace sh

@@ -3,8 +3,12 @@
 #include <glm/gtc/noise.hpp>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <future>
 #include <iterator>
+#include <mutex>
 
 #include "scenes/LevelContent.h"
 
@@ -274,17 +278,54 @@ MeshPtr Terrain::chunkMesh(int column, int row) const {
   return mesh;
 }
 
+namespace {
+
+// The terrains of the content table's levels, each made once a run by whichever thread asks for
+// it first (the others wait for it).
+struct TableTerrains {
+  std::array<std::once_flag, kLevelCount> once;
+  std::array<std::unique_ptr<Terrain>, kLevelCount> made;
+  std::atomic<bool> stop{false};
+  std::future<void> ahead;  // the terrains being made ahead
+
+  ~TableTerrains() {
+    stop = true;
+    if (ahead.valid()) ahead.wait();
+  }
+  const Terrain& of(const LevelContent& level, size_t index) {
+    std::call_once(once[index], [&] { made[index] = std::make_unique<Terrain>(level); });
+    return *made[index];
+  }
+};
+
+TableTerrains& tableTerrains() {
+  static TableTerrains t;
+  return t;
+}
+
+}  // namespace
+
 const Terrain& TerrainOf(const LevelContent& level) {
   const auto& table = LevelContentTable();
-  if (&level >= table.data() && &level < table.data() + table.size()) {
-    static std::array<std::unique_ptr<Terrain>, kLevelCount> made;
-    auto& slot = made[static_cast<size_t>(&level - table.data())];
-    if (!slot) slot = std::make_unique<Terrain>(level);
-    return *slot;
-  }
+  if (&level >= table.data() && &level < table.data() + table.size())
+    return tableTerrains().of(level, static_cast<size_t>(&level - table.data()));
   static std::unique_ptr<Terrain> other;  // content of a test's own: made afresh each time
   other = std::make_unique<Terrain>(level);
   return *other;
+}
+
+void MakeLevelTerrainsAhead(int first) {
+  const auto& table = LevelContentTable();  // made before the terrains, so it outlasts them
+  TableTerrains& t = tableTerrains();
+  if (t.ahead.valid()) return;
+  const int count = static_cast<int>(table.size());
+  const int start = first >= 0 && first < count ? first : 0;
+  t.ahead = std::async(std::launch::async, [&t, &table, start, count] {
+    for (int k = 0; k < count && !t.stop; ++k) {
+      const auto index = static_cast<size_t>((start + k) % count);
+      t.of(table[index], index);
+    }
+  });
 }
 
 }  // namespace sh

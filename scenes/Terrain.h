@@ -66,8 +66,13 @@ class Terrain {
   int surroundRing_ = 0;              // points in a ring
 };
 
-// The terrain of a level of the content table, made once per run; other content gets a terrain
-// made afresh, kept until the next call.
+// The terrain of a level of the content table, made once per run (by any thread: one that asks
+// while another makes it waits for it); other content gets a terrain made afresh, kept until the
+// next call, on the main thread only.
 const Terrain& TerrainOf(const LevelContent& level);
+// Makes the terrains of every level of the table on a thread of its own, level `first` first and
+// then on round, and returns at once: a level start then finds its ground made (a window does
+// this, so that no frame waits for it).
+void MakeLevelTerrainsAhead(int first);
 
 }  // namespace sh

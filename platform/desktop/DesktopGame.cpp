@@ -138,12 +138,12 @@ struct DesktopGame::State {
   }
   void pointerEvent(const SDL_Event& e);
   void updateCapture();
-  void drawLoadingScreen(int width, int height);
+  void drawLoadingScreen(int width, int height, float share);
 };
 
 // Black, as the menu's loading panel, with its caption and a bar that fills as the scene's
 // drawing is prepared; a glint runs along the bar so that a long wait still shows life.
-void DesktopGame::State::drawLoadingScreen(int width, int height) {
+void DesktopGame::State::drawLoadingScreen(int width, int height, float share) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
@@ -160,7 +160,7 @@ void DesktopGame::State::drawLoadingScreen(int width, int height) {
   ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, caption);
   d.AddText(font, size, {centre.x - extent.x * 0.5f, centre.y - 40.0f * k - extent.y * 0.5f}, IM_COL32_WHITE, caption);
   float half = std::min(400.0f * k, io.DisplaySize.x * 0.4f), top = centre.y + 34.0f * k, bottom = top + 10.0f * k;
-  float share = std::clamp(renderer.preparedShare(), 0.0f, 1.0f);
+  share = std::clamp(share, 0.0f, 1.0f);
   d.AddRectFilled({centre.x - half, top}, {centre.x + half, bottom}, IM_COL32(40, 40, 40, 255), 5.0f * k);
   d.AddRectFilled({centre.x - half, top}, {centre.x - half + 2.0f * half * share, bottom}, IM_COL32(140, 140, 140, 255), 5.0f * k);
   float glint = static_cast<float>(std::fmod(static_cast<double>(SDL_GetTicks64()) / 900.0, 1.0));
@@ -275,9 +275,16 @@ bool DesktopGame::frame(float dt) {
     s.preparing = !s.renderer.prepare(budget);
     if (s.preparing) {
       s.engineRan = false;
-      s.drawLoadingScreen(w, h);
+      s.drawLoadingScreen(w, h, s.renderer.preparedShare());
       return !Application::quitRequested();
     }
+  }
+  // A fresh scene whose first frame would wait for work started ahead of it (its navigation
+  // bake) waits behind the loading screen instead, the game not running.
+  if (s.freshScene && budget > 0 && Engine::get().workingAhead()) {
+    s.engineRan = false;
+    s.drawLoadingScreen(w, h, 0.0f);
+    return !Application::quitRequested();
   }
   s.input.update(s.captured);
   if (s.settings.driver && !s.settings.driver()) return false;
@@ -293,7 +300,7 @@ bool DesktopGame::frame(float dt) {
     s.renderer.beginPreparing();
     s.preparing = !s.renderer.prepare(budget > 0 ? std::min(budget, 2.0) : 0.0);
     if (s.preparing) {
-      s.drawLoadingScreen(w, h);
+      s.drawLoadingScreen(w, h, s.renderer.preparedShare());
       return !Application::quitRequested();
     }
   }
@@ -383,6 +390,12 @@ int RunDesktopGame(const RunSettings& settings, bool& noWindow) {
     noWindow = true;
     return 0;
   }
+  // Saves are written on a thread of their own while the window runs, so that a slow disk
+  // never holds up a frame; the last of them is written before the run ends.
+  struct BackgroundSaves {
+    BackgroundSaves() { Prefs::SaveInBackground(true); }
+    ~BackgroundSaves() { Prefs::SaveInBackground(false); }
+  } backgroundSaves;
   // The audio services are made with the engine: start it afresh with the OpenAL backend.
   Engine::reset();
   int quality = startingQualityLevel(game.rendererName(), settings.quality);

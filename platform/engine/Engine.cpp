@@ -702,6 +702,10 @@ void Engine::destroyPending() {
 
 void Engine::requestSceneLoad(int buildIndex) { pendingScene_ = buildIndex; }
 
+bool Engine::workingAhead() const {
+  return std::any_of(services_.begin(), services_.end(), [](const auto& s) { return s->workingAhead(); });
+}
+
 void Engine::loadPendingScene() {
   int index = pendingScene_;
   pendingScene_ = -1;

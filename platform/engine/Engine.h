@@ -31,6 +31,8 @@ class EngineService {
   virtual void sceneLoaded() {}
   // Called before an object's components are destroyed (at the end of a frame).
   virtual void objectDestroyed(GameObject& object) {}
+  // True while work the scene's next frames will wait for is under way on other threads.
+  virtual bool workingAhead() const { return false; }
 };
 
 class Engine {
@@ -102,6 +104,10 @@ class Engine {
   int activeSceneIndex() const { return activeScene_; }
   // Scenes loaded so far in this world: a front end prepares a fresh scene's drawing when it changes.
   int scenesLoaded() const { return scenesLoaded_; }
+  // True while a service is doing, on other threads, work the next frames would wait for (a
+  // navigation bake started ahead): a front end with frames to spare can show a loading screen
+  // until it is done instead of running a frame that stalls.
+  bool workingAhead() const;
 
   // Quitting.
   void requestQuit() { quitRequested_ = true; }

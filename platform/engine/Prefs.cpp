@@ -10,13 +10,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <utility>
 #include <variant>
 
@@ -42,6 +45,8 @@ Store& store() {
   static Store s;
   return s;
 }
+
+void settleBackgroundSaves();
 
 template <class T>
 const T* lookup(const std::string& key) {
@@ -300,6 +305,7 @@ std::string Prefs::Describe(const std::string& key) {
 }
 
 void Prefs::UseMemory() {
+  settleBackgroundSaves();
   store().values.clear();
   store().path.clear();
   store().changed = false;
@@ -352,11 +358,6 @@ bool Prefs::UseFile(const std::string& path) {
 }
 
 const std::string& Prefs::filePath() { return store().path; }
-
-bool Prefs::SaveIfChanged() {
-  if (!store().changed) return true;
-  return Save();
-}
 
 namespace {
 bool writeAll(int fd, const std::string& text) {
@@ -414,30 +415,154 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
   syncFolder(dir);
   return true;
 }
+
+// Writes saves on a thread of its own, so that a slow disk never holds up a frame. A save asked
+// for while another is being written waits, replacing any older one still waiting: only the
+// newest text matters.
+class BackgroundWriter {
+ public:
+  ~BackgroundWriter() { stop(); }
+  void start() {
+    std::lock_guard lock(mutex_);
+    if (thread_.joinable()) return;
+    quit_ = false;
+    thread_ = std::thread([this] { loop(); });
+  }
+  // Writes what is waiting, then ends the thread.
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!thread_.joinable()) return;
+      quit_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  bool running() {
+    std::lock_guard lock(mutex_);
+    return thread_.joinable();
+  }
+  void submit(std::string path, std::string text) {
+    {
+      std::lock_guard lock(mutex_);
+      waiting_ = Job{std::move(path), std::move(text)};
+    }
+    wake_.notify_all();
+  }
+  // Until nothing waits or is being written.
+  void wait() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !waiting_ && !busy_; });
+  }
+  // How the writes that ended since the last call went: none ended, or "" when the last one
+  // succeeded, or why it failed.
+  std::optional<std::string> takeOutcome() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(outcome_, std::nullopt);
+  }
+
+ private:
+  struct Job {
+    std::string path, text;
+  };
+  void loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return waiting_ || quit_; });
+      if (!waiting_) break;
+      Job job = std::move(*waiting_);
+      waiting_.reset();
+      busy_ = true;
+      lock.unlock();
+      std::string why;
+      bool ok = replaceFile(job.path, job.text, why);
+      lock.lock();
+      busy_ = false;
+      outcome_ = ok ? std::string() : why;
+      idle_.notify_all();
+    }
+    idle_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::thread thread_;
+  bool quit_ = false, busy_ = false;
+  std::optional<Job> waiting_;
+  std::optional<std::string> outcome_;
+};
+
+BackgroundWriter& writer() {
+  static BackgroundWriter w;
+  return w;
+}
+
+std::string storeText() { return toJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; }
+
+// A failed save is told once and leaves the store changed, so the next save tries again.
+bool noteSaveOutcome(const std::string& why) {
+  auto& s = store();
+  if (why.empty()) {
+    s.saveFailing = false;
+    return true;
+  }
+  if (!s.saveFailing) {
+    report("settings could not be saved to " + s.path + ": " + why);
+    s.saveProblem = "Progress could not be saved: " + why;
+  }
+  s.saveFailing = true;
+  s.changed = true;
+  return false;
+}
+
+// Takes in how the background saves since the last look went.
+void collectBackgroundSaves() {
+  if (std::optional<std::string> outcome = writer().takeOutcome()) noteSaveOutcome(*outcome);
+}
+
+// Waits for the background saves to end (before the store is written at once or changes file).
+void settleBackgroundSaves() {
+  writer().wait();
+  collectBackgroundSaves();
+}
 }  // namespace
 
+bool Prefs::SaveIfChanged() {
+  collectBackgroundSaves();
+  auto& s = store();
+  if (!s.changed) return true;
+  if (s.path.empty() || !writer().running()) return Save();
+  s.changed = false;
+  writer().submit(s.path, storeText());
+  return !s.saveFailing;
+}
+
 bool Prefs::Save() {
+  settleBackgroundSaves();
   auto& s = store();
   if (s.path.empty()) {
     s.changed = false;
     return true;
   }
-  // On failure the store stays changed, so the next save tries again; the player is told once.
   std::string why;
-  if (!replaceFile(s.path, toJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", why)) {
-    if (!s.saveFailing) {
-      report("settings could not be saved to " + s.path + ": " + why);
-      s.saveProblem = "Progress could not be saved: " + why;
-    }
-    s.saveFailing = true;
-    return false;
-  }
   s.changed = false;
-  s.saveFailing = false;
-  return true;
+  if (!replaceFile(s.path, storeText(), why)) return noteSaveOutcome(why);
+  return noteSaveOutcome({});
 }
 
-std::string Prefs::TakeSaveProblem() { return std::exchange(store().saveProblem, std::string()); }
+void Prefs::SaveInBackground(bool on) {
+  if (on) {
+    writer().start();
+  } else {
+    writer().stop();
+    collectBackgroundSaves();
+  }
+}
+
+std::string Prefs::TakeSaveProblem() {
+  collectBackgroundSaves();
+  return std::exchange(store().saveProblem, std::string());
+}
 
 Prefs::DataDirChoice Prefs::ChooseDefaultDataDir() {
   if (const char* d = std::getenv("SAVANNA_HUNT_DATA"); d && *d) return {d, "SAVANNA_HUNT_DATA"};

@@ -42,6 +42,11 @@ class Prefs {
   // which is reported once and tried again at the next save.
   static bool SaveIfChanged();
   static bool Save();
+  // With it on, SaveIfChanged hands the file's text to a thread of its own and returns at once
+  // (false only while saves are known to fail), so a slow disk never holds up a frame; a failed
+  // background write is reported and retried like any other. Save, a change of backing and
+  // turning it off wait for the writes under way. A window turns it on; off by default.
+  static void SaveInBackground(bool on);
   // "Progress could not be saved: REASON" once after a save has started failing, for the player's
   // screen; "" otherwise.
   static std::string TakeSaveProblem();

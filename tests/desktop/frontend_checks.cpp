@@ -224,27 +224,31 @@ TEST_F(FrontendTest, AViewDrawnSmallerIsStretchedOverTheWindowWithEachCameraInIt
   EXPECT_LT(at(0.7f, 0.125f).g, 60) << "the radar's picture spread past its corner";
 }
 
-// A level's drawing (terrain chunks, grass, cover, pictures) is built and uploaded behind the
-// loading screen after the level's first frame: the game waits meanwhile, and its first frame
-// of play finds everything made.
+// A level's navigation bake (started with the scene) may still be under way when its first frame
+// is due, and its drawing (terrain chunks, grass, cover, pictures) is built and uploaded after
+// that frame: both behind the loading screen, the game waiting meanwhile, and its first frame of
+// play finds everything made.
 TEST_F(FrontendTest, AFreshLevelIsPreparedBehindTheLoadingScreenWhileTheGameWaits) {
   open(320, 180, 0.01);
   InstallGameHooks();
   RegisterGameScenes();
   Prefs::SetInt("Level", 1);
+  NavMeshWorld::forgetBakes();
   SceneManager::LoadScene("GamePlay");
   int loadingFrames = 0, gameFrames = 0;
-  double waitingAt = -1;
   while (gameFrames < 3 && loadingFrames < 2000) {
+    double before = Time::time();
     game_.frame(1.0f / 60.0f);
     if (game_.engineRan()) {
       ++gameFrames;
       continue;
     }
-    if (loadingFrames++ == 0) waitingAt = Time::time();
-    EXPECT_EQ(Time::time(), waitingAt) << "the game ran behind the loading screen";
+    ++loadingFrames;
+    EXPECT_EQ(Time::time(), before) << "the game ran behind the loading screen";
     ASSERT_LT(gameFrames, 3) << "a loading screen after the level had started";
   }
+  EXPECT_FALSE(NavMeshWorld::bakingAhead());
+  EXPECT_TRUE(NavigationService::get().world().lastBakeReport().reused) << "the start baked again";
   EXPECT_GT(loadingFrames, 0);
   EXPECT_EQ(gameFrames, 3);
   int chunks = 0;

@@ -165,6 +165,42 @@ TEST_F(PrefsFileTest, NonFiniteFloatsAreRefusedAndFailedSavesRetried) {
   EXPECT_EQ(reported, 1);
 }
 
+// Saves handed to the writer's thread land in the file, the newest last; one that fails is told
+// once (when the main thread next looks) and tried again at the next save. Turning the writer off
+// waits for what it holds.
+TEST_F(PrefsFileTest, BackgroundSavesLandAndAFailedOneIsToldOnceAndRetried) {
+  Prefs::UseFile(path_);
+  Prefs::SaveInBackground(true);
+  for (int i = 0; i < 10; ++i) {
+    Prefs::SetInt("Level", i);
+    EXPECT_TRUE(Prefs::SaveIfChanged());
+  }
+  Prefs::SaveInBackground(false);
+  Prefs::UseFile(path_);
+  EXPECT_EQ(Prefs::GetInt("Level"), 9);
+
+  fs::remove_all(dir_);
+  { std::ofstream(dir_) << "in the way"; }
+  Prefs::SaveInBackground(true);
+  Prefs::SetInt("UnlockLevel", 4);
+  ::testing::internal::CaptureStderr();
+  Prefs::SaveIfChanged();
+  Prefs::SaveInBackground(false);
+  std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told, "settings could not be saved to " + path_ + ": Not a directory\n");
+  EXPECT_EQ(Prefs::TakeSaveProblem(), "Progress could not be saved: Not a directory");
+  fs::remove(dir_);
+  Prefs::SaveInBackground(true);
+  EXPECT_FALSE(Prefs::SaveIfChanged()) << "saves were last known to fail";
+  Prefs::SaveInBackground(false);
+  EXPECT_TRUE(Prefs::SaveIfChanged()) << "nothing left to save";
+  Prefs::UseFile(path_);
+  EXPECT_EQ(Prefs::GetInt("UnlockLevel"), 4);
+  int reported = 0;
+  for (auto& l : log().lines()) reported += l.find("could not be saved") != std::string::npos;
+  EXPECT_EQ(reported, 1);
+}
+
 // JSON holds only UTF-8: other bytes in a key or a text are saved as U+FFFD instead of making
 // the save throw at the end of a frame.
 TEST_F(PrefsFileTest, TextsThatAreNotUtf8StillSave) {

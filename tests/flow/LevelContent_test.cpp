@@ -155,17 +155,23 @@ TEST_F(LevelRunTest, LevelsStartWithTheKitsPlayerAndAnimalsOnSolidGround) {
   }
 }
 
-// A retry builds the same level again: its mesh comes from the first start's bake.
-TEST_F(LevelRunTest, ARetryReusesTheLevelsMesh) {
-  NavMeshWorld::forgetBakes();
-  playLevel(7);
+// Each level's bake is started with the scene's build, from the content the manager is to switch
+// on, and the bake at the level's start finds just that content and takes its tiles; a retry
+// builds the same level again and takes them too.
+TEST_F(LevelRunTest, TheLevelsBakeStartedWithTheSceneIsTheOneItsStartTakesAndARetryReusesIt) {
   const NavMeshWorld& nav = NavigationService::get().world();
-  EXPECT_FALSE(nav.lastBakeReport().reused);
-  int polygons = nav.polygonCount();
-  playLevel(7);
-  EXPECT_TRUE(nav.lastBakeReport().reused);
-  EXPECT_EQ(nav.polygonCount(), polygons);
-  EXPECT_TRUE(NavMesh::HasMesh());
+  for (int level = 0; level < kLevelCount; ++level) {
+    SCOPED_TRACE(level);
+    NavMeshWorld::forgetBakes();
+    playLevel(level);
+    EXPECT_TRUE(nav.lastBakeReport().reused) << "the start baked other content than the scene foresaw";
+    EXPECT_EQ(nav.lastBakeReport().workers, 0);
+    int polygons = nav.polygonCount();
+    EXPECT_GT(polygons, 0);
+    playLevel(level);
+    EXPECT_TRUE(nav.lastBakeReport().reused);
+    EXPECT_EQ(nav.polygonCount(), polygons);
+  }
 }
 
 // A level run without a window stands on its terrain (the player, the cover and the pickups on

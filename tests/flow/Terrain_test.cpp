@@ -61,6 +61,22 @@ TEST(Terrain, EveryLevelStandsOnSaneGround) {
   }
 }
 
+// The levels' ground made ahead on a thread of its own is the ground made on the spot, and each
+// level's is made once: the main thread asking meanwhile waits for it rather than making another.
+TEST(Terrain, GroundMadeAheadIsTheSameAsGroundMadeOnTheSpot) {
+  MakeLevelTerrainsAhead(4);
+  const auto& table = LevelContentTable();
+  for (int level : {4, 0, 9}) {
+    SCOPED_TRACE(level);
+    const LevelContent& c = table[static_cast<size_t>(level)];
+    const Terrain& ahead = TerrainOf(c);
+    EXPECT_EQ(&TerrainOf(c), &ahead);
+    Terrain here(c);
+    EXPECT_EQ(ahead.collisionMesh()->vertices, here.collisionMesh()->vertices);
+    EXPECT_EQ(ahead.surroundCollision()->vertices, here.surroundCollision()->vertices);
+  }
+}
+
 // Content the table might hold by mistake or on purpose: no rises, a water body larger than the
 // ground, a seed of 0; the same seed always gives the same ground.
 TEST(Terrain, OddContentStillMakesSaneGround) {

@@ -25,9 +25,9 @@ NavBakeSettings defaultBakeSettings() {
   return s;
 }
 
-bool walkableStatic(const Collider& c) {
-  return c.isActiveAndEnabled() && !c.isTrigger && c.navigationStatic && !c.movesByItself() &&
-         !c.attachedRigidbody() && !c.GetComponentInParent<NavMeshAgent>();
+bool walkableStaticKind(const Collider& c) {
+  return !c.isTrigger && c.navigationStatic && !c.movesByItself() && !c.attachedRigidbody() &&
+         !c.GetComponentInParent<NavMeshAgent>();
 }
 
 void addCollider(NavGeometry& g, const Collider& c) {
@@ -55,7 +55,7 @@ NavBakeSettings NavMesh::bakeSettings = defaultBakeSettings();
 bool NavMesh::Bake() {
   NavGeometry g;
   for (Collider* c : FindObjectsOfType<Collider>())
-    if (walkableStatic(*c)) addCollider(g, *c);
+    if (c->isActiveAndEnabled() && walkableStaticKind(*c)) addCollider(g, *c);
   NavMeshWorld& world = NavigationService::get().world();
   if (g.indices.empty()) {
     // A scene without walkable ground (a menu) has no mesh; that is not a failure worth a line.
@@ -65,6 +65,21 @@ bool NavMesh::Bake() {
   if (world.bake(g, bakeSettings)) return true;
   Log::Write("navigation mesh could not be baked: " + world.lastBakeError());
   return false;
+}
+
+void NavMesh::BakeAhead(const std::vector<GameObject*>& switchedOn) {
+  // Active in the hierarchy once those objects are switched on.
+  auto willBeActive = [&](const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+      const GameObject& g = t->gameObject();
+      if (!g.activeSelf() && std::find(switchedOn.begin(), switchedOn.end(), &g) == switchedOn.end()) return false;
+    }
+    return true;
+  };
+  NavGeometry g;
+  for (Collider* c : FindObjectsOfType<Collider>(true))
+    if (c->enabled() && walkableStaticKind(*c) && willBeActive(c->gameObject())) addCollider(g, *c);
+  if (!g.indices.empty()) NavMeshWorld::bakeAhead(std::move(g), bakeSettings);
 }
 
 bool NavMesh::HasMesh() { return NavigationService::get().world().hasMesh(); }
@@ -146,6 +161,8 @@ void NavigationService::frame(float dt) {
     a->placedStamp_ = t.worldStamp();
   }
 }
+
+bool NavigationService::workingAhead() const { return NavMeshWorld::bakingAhead(); }
 
 void NavigationService::deferSceneBake() {
   if (Engine::get().sceneLoadUnderway()) sceneBakeDeferred_ = true;

@@ -31,6 +31,11 @@ class NavMesh {
   // Bakes the non-trigger static colliders marked navigationStatic (moving bodies, character
   // capsules and agents' own colliders left out); agents are placed on the new mesh.
   static bool Bake();
+  // Starts baking, on worker threads, what Bake will find once the given objects are switched
+  // on, and returns at once: that Bake then takes the tiles (waiting for any still being built),
+  // so a scene can have its bake done while it is still being set up or behind a loading screen.
+  // Nothing else changes; a Bake that finds other geometry bakes it as usual.
+  static void BakeAhead(const std::vector<GameObject*>& switchedOn);
   // True while a mesh is baked.
   static bool HasMesh();
   // Nearest mesh point within maxDistance of p.
@@ -52,6 +57,7 @@ class NavigationService : public EngineService {
 
   void frame(float dt) override;
   void sceneLoaded() override;
+  bool workingAhead() const override;
 
  private:
   void noteRefusal(NavMeshAgent& a, const NavAgentState& s);

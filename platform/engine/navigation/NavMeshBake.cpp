@@ -1,15 +1,18 @@
 // Baking: Recast voxelises the walkable geometry tile by tile, the tiles built side by side on
 // worker threads, and Detour takes the tiles. A bake of geometry and settings met before (a
-// level's retry, a later visit) takes the tiles kept from then.
+// level's retry, a later visit, or a bake started ahead) takes the tiles kept from then.
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/engine/navigation/NavMeshWorldImpl.h"
@@ -161,15 +164,14 @@ std::uint64_t bakeKey(const NavGeometry& g, const NavBakeSettings& s) {
   return hashBytes(h, &s.tileSize, sizeof s.tileSize);
 }
 
-// The tiles of recent bakes, newest first, kept for the whole run.
+// The tiles a bake built, in Detour's order of tiles.
 struct BakedTiles {
-  std::uint64_t key;
-  NavGeometry geometry;
-  NavBakeSettings settings;
-  dtNavMeshParams params;
   std::vector<std::vector<unsigned char>> tiles;
+  int workers = 0;
 };
+using TilesFuture = std::shared_future<std::shared_ptr<const BakedTiles>>;
 
+// The bakes of this run, newest first: each either built or still being built ahead.
 class BakeCache {
  public:
   static constexpr size_t kEntries = 12;  // the ten levels and a little more
@@ -177,31 +179,47 @@ class BakeCache {
     static BakeCache cache;
     return cache;
   }
-  std::shared_ptr<const BakedTiles> find(std::uint64_t key, const NavGeometry& g, const NavBakeSettings& s) {
+  // The tiles of a bake of the same geometry and settings (perhaps still being built), or none.
+  std::optional<TilesFuture> find(std::uint64_t key, const NavGeometry& g, const NavBakeSettings& s) {
     std::lock_guard lock(mutex_);
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      const BakedTiles& e = **it;
-      if (e.key == key && sameBakeSettings(e.settings, s) && e.geometry.vertices == g.vertices &&
-          e.geometry.indices == g.indices) {
+      if (it->key == key && sameBakeSettings(it->settings, s) && it->geometry->vertices == g.vertices &&
+          it->geometry->indices == g.indices) {
         entries_.splice(entries_.begin(), entries_, it);
-        return entries_.front();
+        return entries_.front().tiles;
       }
     }
-    return nullptr;
+    return std::nullopt;
   }
-  void add(std::shared_ptr<const BakedTiles> baked) {
+  void add(std::uint64_t key, std::shared_ptr<const NavGeometry> g, const NavBakeSettings& s, TilesFuture tiles) {
     std::lock_guard lock(mutex_);
-    entries_.push_front(std::move(baked));
+    entries_.push_front({key, std::move(g), s, std::move(tiles)});
     if (entries_.size() > kEntries) entries_.pop_back();
   }
-  void clear() {
+  bool building() {
     std::lock_guard lock(mutex_);
-    entries_.clear();
+    return std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) {
+      return e.tiles.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    });
+  }
+  void clear() {
+    std::list<Entry> gone;
+    {
+      std::lock_guard lock(mutex_);
+      gone.swap(entries_);
+    }
+    // Bakes still under way end before their entries go (their futures wait in their destructors).
   }
 
  private:
+  struct Entry {
+    std::uint64_t key;
+    std::shared_ptr<const NavGeometry> geometry;
+    NavBakeSettings settings;
+    TilesFuture tiles;
+  };
   std::mutex mutex_;
-  std::list<std::shared_ptr<const BakedTiles>> entries_;
+  std::list<Entry> entries_;
 };
 
 int workerCount(const NavBakeSettings& s, int tiles) {
@@ -216,6 +234,125 @@ bool geometryIsValid(const NavGeometry& g) {
   for (std::uint32_t i : g.indices)
     if (i >= g.vertices.size()) return false;
   return true;
+}
+
+// Everything a bake decides from its geometry and settings before a tile is built.
+struct BakePlan {
+  rcConfig cfg{};
+  dtNavMeshParams params{};
+  float bmin[3]{}, bmax[3]{};
+  int tilesWide = 0, tilesHigh = 0;
+};
+
+// False with the reason when the geometry or the settings cannot bake.
+bool planBake(const NavGeometry& g, const NavBakeSettings& s, BakePlan& plan, const char*& why) {
+  if (!geometryIsValid(g)) return why = "no usable triangles", false;
+  if (!positive(s.agentRadius) || !positive(s.agentHeight) || !std::isfinite(s.agentClimb) ||
+      s.agentClimb < 0 || !std::isfinite(s.agentSlope))
+    return why = "agent settings out of range", false;
+
+  float cs = positive(s.cellSize) ? s.cellSize : s.agentRadius * 0.5f;
+  const auto* verts = reinterpret_cast<const float*>(g.vertices.data());
+  rcCalcBounds(verts, int(g.vertices.size()), plan.bmin, plan.bmax);
+  // Recast rounds surfaces up to the next cell, so the cell height is how far the mesh may float
+  // above the ground; a span's height is held in 13 bits.
+  float ch = positive(s.cellHeight) ? s.cellHeight : std::max(0.05f, (plan.bmax[1] - plan.bmin[1]) / 8000.0f);
+  int gw = 0, gh = 0;
+  rcCalcGridSize(plan.bmin, plan.bmax, cs, &gw, &gh);
+  if (gw <= 0 || gh <= 0) return why = "geometry has no extent", false;
+
+  bool tiled = s.tileSize > 0;
+  int ts = tiled ? s.tileSize : std::max(gw, gh);
+  plan.tilesWide = (gw + ts - 1) / ts;
+  plan.tilesHigh = (gh + ts - 1) / ts;
+  unsigned tiles = unsigned(plan.tilesWide * plan.tilesHigh);
+  unsigned tileBits = std::min(ilog2(nextPow2(tiles)), 14u);
+  if (tiles > (1u << tileBits)) return why = "too many tiles: raise the tile size", false;
+
+  rcConfig& cfg = plan.cfg;
+  cfg.cs = cs;
+  cfg.ch = ch;
+  cfg.walkableSlopeAngle = std::clamp(s.agentSlope, 0.0f, 89.0f);
+  cfg.walkableHeight = int(std::ceil(s.agentHeight / ch));
+  cfg.walkableClimb = int(std::floor(s.agentClimb / ch));
+  cfg.walkableRadius = int(std::ceil(s.agentRadius / cs));
+  cfg.maxEdgeLen = int(12.0f / cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = 8 * 8;
+  cfg.mergeRegionArea = 20 * 20;
+  cfg.maxVertsPerPoly = kMaxVertsPerPoly;
+  cfg.detailSampleDist = cs * 6;
+  cfg.detailSampleMaxError = ch;
+  cfg.tileSize = ts;
+  cfg.borderSize = tiled ? cfg.walkableRadius + 3 : 0;
+  cfg.width = ts + cfg.borderSize * 2;
+  cfg.height = ts + cfg.borderSize * 2;
+
+  rcVcopy(plan.params.orig, plan.bmin);
+  plan.params.tileWidth = ts * cs;
+  plan.params.tileHeight = ts * cs;
+  plan.params.maxTiles = int(1u << tileBits);
+  plan.params.maxPolys = int(1u << (22 - tileBits));
+  return true;
+}
+
+// Voxelises the geometry tile by tile, the tiles built side by side on worker threads. Reads
+// only its arguments, so it may run on any thread.
+std::shared_ptr<const BakedTiles> buildTiles(const NavGeometry& g, const NavBakeSettings& s, const BakePlan& plan) {
+  const rcConfig& cfg = plan.cfg;
+  const int tw = plan.tilesWide, th = plan.tilesHigh, ts = cfg.tileSize;
+  const float cs = cfg.cs;
+  const auto* verts = reinterpret_cast<const float*>(g.vertices.data());
+  // Each triangle goes to the tiles its extent reaches, borders included.
+  const int* allTris = reinterpret_cast<const int*>(g.indices.data());
+  int triCount = int(g.indices.size() / 3);
+  std::vector<std::vector<int>> tileTris(size_t(tw * th));
+  float reach = float(cfg.borderSize) * cs;
+  float tileWorld = float(ts) * cs;
+  for (int t = 0; t < triCount; ++t) {
+    float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    for (int k = 0; k < 3; ++k) {
+      const float* v = verts + allTris[t * 3 + k] * 3;
+      lo[0] = std::min(lo[0], v[0]), hi[0] = std::max(hi[0], v[0]);
+      lo[1] = std::min(lo[1], v[2]), hi[1] = std::max(hi[1], v[2]);
+    }
+    int x0 = std::clamp(int(std::floor((lo[0] - reach - plan.bmin[0]) / tileWorld)), 0, tw - 1);
+    int x1 = std::clamp(int(std::floor((hi[0] + reach - plan.bmin[0]) / tileWorld)), 0, tw - 1);
+    int y0 = std::clamp(int(std::floor((lo[1] - reach - plan.bmin[2]) / tileWorld)), 0, th - 1);
+    int y1 = std::clamp(int(std::floor((hi[1] + reach - plan.bmin[2]) / tileWorld)), 0, th - 1);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        auto& list = tileTris[size_t(y * tw + x)];
+        list.insert(list.end(), allTris + t * 3, allTris + t * 3 + 3);
+      }
+  }
+
+  // Tiles are independent: workers take them in turn; Detour takes them in order afterwards.
+  std::vector<std::pair<unsigned char*, int>> built(size_t(tw * th), {nullptr, 0});
+  std::atomic<int> nextTile{0};
+  auto work = [&] {
+    rcContext ctx(false);
+    for (int i = nextTile++; i < tw * th; i = nextTile++) {
+      int tx = i % tw, ty = i / tw;
+      const auto& list = tileTris[size_t(i)];
+      TileJob job{&ctx, cfg, verts, int(g.vertices.size()), list.data(), int(list.size() / 3), &s};
+      float tmin[3] = {plan.bmin[0] + tx * ts * cs, plan.bmin[1], plan.bmin[2] + ty * ts * cs};
+      float tmax[3] = {plan.bmin[0] + (tx + 1) * ts * cs, plan.bmax[1], plan.bmin[2] + (ty + 1) * ts * cs};
+      built[size_t(i)] = buildTile(job, tx, ty, tmin, tmax);
+    }
+  };
+  auto baked = std::make_shared<BakedTiles>();
+  baked->workers = workerCount(s, tw * th);
+  std::vector<std::thread> threads;
+  for (int w = 1; w < baked->workers; ++w) threads.emplace_back(work);
+  work();
+  for (auto& t : threads) t.join();
+  for (auto [data, size] : built) {
+    if (!data) continue;
+    baked->tiles.emplace_back(data, data + size);
+    dtFree(data);
+  }
+  return baked;
 }
 
 }  // namespace
@@ -256,140 +393,56 @@ bool NavMeshWorld::Impl::bake(const NavGeometry& g, const NavBakeSettings& s) {
     bakeError = why;
     return false;
   };
-  if (!geometryIsValid(g)) return fail("no usable triangles");
-  if (!positive(s.agentRadius) || !positive(s.agentHeight) || !std::isfinite(s.agentClimb) ||
-      s.agentClimb < 0 || !std::isfinite(s.agentSlope))
-    return fail("agent settings out of range");
-
-  float cs = positive(s.cellSize) ? s.cellSize : s.agentRadius * 0.5f;
-  float bmin[3], bmax[3];
-  const auto* verts = reinterpret_cast<const float*>(g.vertices.data());
-  rcCalcBounds(verts, int(g.vertices.size()), bmin, bmax);
-  // Recast rounds surfaces up to the next cell, so the cell height is how far the mesh may float
-  // above the ground; a span's height is held in 13 bits.
-  float ch = positive(s.cellHeight) ? s.cellHeight : std::max(0.05f, (bmax[1] - bmin[1]) / 8000.0f);
-  int gw = 0, gh = 0;
-  rcCalcGridSize(bmin, bmax, cs, &gw, &gh);
-  if (gw <= 0 || gh <= 0) return fail("geometry has no extent");
-
-  bool tiled = s.tileSize > 0;
-  int ts = tiled ? s.tileSize : std::max(gw, gh);
-  int tw = (gw + ts - 1) / ts, th = (gh + ts - 1) / ts;
-  unsigned tileBits = std::min(ilog2(nextPow2(unsigned(tw * th))), 14u);
-  if (unsigned(tw * th) > (1u << tileBits)) return fail("too many tiles: raise the tile size");
-
-  rcConfig cfg{};
-  cfg.cs = cs;
-  cfg.ch = ch;
-  cfg.walkableSlopeAngle = std::clamp(s.agentSlope, 0.0f, 89.0f);
-  cfg.walkableHeight = int(std::ceil(s.agentHeight / ch));
-  cfg.walkableClimb = int(std::floor(s.agentClimb / ch));
-  cfg.walkableRadius = int(std::ceil(s.agentRadius / cs));
-  cfg.maxEdgeLen = int(12.0f / cs);
-  cfg.maxSimplificationError = 1.3f;
-  cfg.minRegionArea = 8 * 8;
-  cfg.mergeRegionArea = 20 * 20;
-  cfg.maxVertsPerPoly = kMaxVertsPerPoly;
-  cfg.detailSampleDist = cs * 6;
-  cfg.detailSampleMaxError = ch;
-  cfg.tileSize = ts;
-  cfg.borderSize = tiled ? cfg.walkableRadius + 3 : 0;
-  cfg.width = ts + cfg.borderSize * 2;
-  cfg.height = ts + cfg.borderSize * 2;
-
-  dtNavMeshParams params{};
-  rcVcopy(params.orig, bmin);
-  params.tileWidth = ts * cs;
-  params.tileHeight = ts * cs;
-  params.maxTiles = int(1u << tileBits);
-  params.maxPolys = int(1u << (22 - tileBits));
+  BakePlan plan;
+  const char* why = nullptr;
+  if (!planBake(g, s, plan, why)) return fail(why);
   mesh.reset(dtAllocNavMesh());
-  if (!mesh || dtStatusFailed(mesh->init(&params))) return fail("out of memory");
+  if (!mesh || dtStatusFailed(mesh->init(&plan.params))) return fail("out of memory");
 
   std::uint64_t key = bakeKey(g, s);
-  if (auto cached = BakeCache::get().find(key, g, s)) {
-    // The same geometry and settings as a bake of this run: its tiles, without voxelising again.
-    for (const auto& tile : cached->tiles) {
-      auto* data = static_cast<unsigned char*>(dtAlloc(int(tile.size()), DT_ALLOC_PERM));
-      if (!data) return fail("out of memory");
-      std::memcpy(data, tile.data(), tile.size());
-      if (dtStatusFailed(mesh->addTile(data, int(tile.size()), DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
-    }
+  std::shared_ptr<const BakedTiles> baked;
+  if (std::optional<TilesFuture> kept = BakeCache::get().find(key, g, s)) {
+    // The same geometry and settings as a bake of this run (one started ahead perhaps still
+    // under way): its tiles, without voxelising again.
+    baked = kept->get();
     report.reused = true;
-    report.tiles = int(cached->tiles.size());
-    query.reset(dtAllocNavMeshQuery());
-    if (!query || dtStatusFailed(query->init(mesh.get(), 2048))) return fail("out of memory");
-    return true;
+  } else {
+    baked = buildTiles(g, s, plan);
+    report.workers = baked->workers;
+    std::promise<std::shared_ptr<const BakedTiles>> done;
+    done.set_value(baked);
+    BakeCache::get().add(key, std::make_shared<const NavGeometry>(g), s, done.get_future().share());
   }
-
-  // Each triangle goes to the tiles its extent reaches, borders included.
-  const int* allTris = reinterpret_cast<const int*>(g.indices.data());
-  int triCount = int(g.indices.size() / 3);
-  std::vector<std::vector<int>> tileTris(size_t(tw * th));
-  float reach = float(cfg.borderSize) * cs;
-  float tileWorld = float(ts) * cs;
-  for (int t = 0; t < triCount; ++t) {
-    float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
-    for (int k = 0; k < 3; ++k) {
-      const float* v = verts + allTris[t * 3 + k] * 3;
-      lo[0] = std::min(lo[0], v[0]), hi[0] = std::max(hi[0], v[0]);
-      lo[1] = std::min(lo[1], v[2]), hi[1] = std::max(hi[1], v[2]);
-    }
-    int x0 = std::clamp(int(std::floor((lo[0] - reach - bmin[0]) / tileWorld)), 0, tw - 1);
-    int x1 = std::clamp(int(std::floor((hi[0] + reach - bmin[0]) / tileWorld)), 0, tw - 1);
-    int y0 = std::clamp(int(std::floor((lo[1] - reach - bmin[2]) / tileWorld)), 0, th - 1);
-    int y1 = std::clamp(int(std::floor((hi[1] + reach - bmin[2]) / tileWorld)), 0, th - 1);
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        auto& list = tileTris[size_t(y * tw + x)];
-        list.insert(list.end(), allTris + t * 3, allTris + t * 3 + 3);
-      }
-  }
-
-  // Tiles are independent: workers take them in turn; Detour takes them in order afterwards.
-  std::vector<std::pair<unsigned char*, int>> built(size_t(tw * th), {nullptr, 0});
-  std::atomic<int> nextTile{0};
-  auto work = [&] {
-    rcContext ctx(false);
-    for (int i = nextTile++; i < tw * th; i = nextTile++) {
-      int tx = i % tw, ty = i / tw;
-      const auto& list = tileTris[size_t(i)];
-      TileJob job{&ctx, cfg, verts, int(g.vertices.size()), list.data(), int(list.size() / 3), &s};
-      float tmin[3] = {bmin[0] + tx * ts * cs, bmin[1], bmin[2] + ty * ts * cs};
-      float tmax[3] = {bmin[0] + (tx + 1) * ts * cs, bmax[1], bmin[2] + (ty + 1) * ts * cs};
-      built[size_t(i)] = buildTile(job, tx, ty, tmin, tmax);
-    }
-  };
-  int workers = workerCount(s, tw * th);
-  std::vector<std::thread> threads;
-  for (int w = 1; w < workers; ++w) threads.emplace_back(work);
-  work();
-  for (auto& t : threads) t.join();
-  report.workers = workers;
-
-  auto keep = std::make_shared<BakedTiles>();
-  keep->key = key;
-  keep->geometry = g;
-  keep->settings = s;
-  keep->params = params;
   int tiles = 0;
-  for (auto [data, size] : built) {
-    if (!data) continue;
-    std::vector<unsigned char> copy(data, data + size);
-    if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+  for (const auto& tile : baked->tiles) {
+    auto* data = static_cast<unsigned char*>(dtAlloc(int(tile.size()), DT_ALLOC_PERM));
+    if (!data) return fail("out of memory");
+    std::memcpy(data, tile.data(), tile.size());
+    if (dtStatusFailed(mesh->addTile(data, int(tile.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
       dtFree(data);
       continue;
     }
-    keep->tiles.push_back(std::move(copy));
     ++tiles;
   }
   report.tiles = tiles;
   if (tiles == 0) return fail("nothing walkable");
   query.reset(dtAllocNavMeshQuery());
   if (!query || dtStatusFailed(query->init(mesh.get(), 2048))) return fail("out of memory");
-  BakeCache::get().add(std::move(keep));
   return true;
 }
+
+void NavMeshWorld::bakeAhead(NavGeometry geometry, const NavBakeSettings& settings) {
+  BakePlan plan;
+  const char* why = nullptr;
+  if (!planBake(geometry, settings, plan, why)) return;  // the bake itself will say why
+  std::uint64_t key = bakeKey(geometry, settings);
+  if (BakeCache::get().find(key, geometry, settings)) return;
+  auto shared = std::make_shared<const NavGeometry>(std::move(geometry));
+  TilesFuture tiles = std::async(std::launch::async, [shared, settings, plan] { return buildTiles(*shared, settings, plan); }).share();
+  BakeCache::get().add(key, std::move(shared), settings, std::move(tiles));
+}
+
+bool NavMeshWorld::bakingAhead() { return BakeCache::get().building(); }
 
 void NavMeshWorld::forgetBakes() { BakeCache::get().clear(); }
 

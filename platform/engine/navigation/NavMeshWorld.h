@@ -105,7 +105,13 @@ class NavMeshWorld {
   // Geometry and settings met before in this run (by any world) reuse that bake's tiles.
   bool bake(const NavGeometry& geometry, const NavBakeSettings& settings = {});
   const NavBakeReport& lastBakeReport() const;
-  // Forgets the tiles kept for reuse (a benchmark's cold start).
+  // Starts baking geometry on worker threads and returns at once: a bake of the same geometry
+  // and settings later takes its tiles, waiting for them if they are still being built. Geometry
+  // already kept or under way, or that cannot bake, is left alone.
+  static void bakeAhead(NavGeometry geometry, const NavBakeSettings& settings = {});
+  // Whether a bake started ahead is still being built.
+  static bool bakingAhead();
+  // Forgets the tiles kept for reuse (a benchmark's cold start), once any bake ahead has ended.
   static void forgetBakes();
   // Drops the mesh; every agent goes off the mesh.
   void clear();

@@ -216,6 +216,34 @@ TEST(NavBake, TilesAreTheSameOnAnyWorkersAndReusedOnlyForTheSameContent) {
   EXPECT_FALSE(retry.lastBakeReport().reused);
 }
 
+// A bake started ahead runs on its own threads and gives the mesh a bake on the spot gives; the
+// bake that follows takes its tiles (waiting for them), and geometry that cannot bake is not
+// started, so its bake still says why.
+TEST(NavBake, ABakeAheadGivesTheSameMeshAndTheBakeThatFollowsTakesIt) {
+  NavMeshWorld::forgetBakes();
+  NavBakeSettings s;
+  s.tileSize = 16;
+  NavMeshWorld fresh;
+  ASSERT_TRUE(fresh.bake(groundWithWall(), s));
+  std::vector<Vec3> path = fresh.calculatePath({-8, 0, -8}, {8, 0, -8}).corners;
+
+  NavMeshWorld::forgetBakes();
+  NavMeshWorld::bakeAhead(groundWithWall(), s);
+  NavMeshWorld later;
+  ASSERT_TRUE(later.bake(groundWithWall(), s)) << later.lastBakeError();
+  EXPECT_FALSE(NavMeshWorld::bakingAhead());
+  EXPECT_TRUE(later.lastBakeReport().reused);
+  EXPECT_EQ(later.polygonCount(), fresh.polygonCount());
+  EXPECT_EQ(later.calculatePath({-8, 0, -8}, {8, 0, -8}).corners, path);
+
+  NavGeometry broken = groundWithWall();
+  broken.vertices[1].x = std::nanf("");
+  NavMeshWorld::bakeAhead(broken, s);
+  EXPECT_FALSE(NavMeshWorld::bakingAhead());
+  EXPECT_FALSE(later.bake(broken, s));
+  EXPECT_EQ(later.lastBakeError(), "no usable triangles");
+}
+
 // A full crowd makes room for more; past its limit an agent stays put and says it was refused.
 // Agents far from the focus and agents with nowhere to go still arrive and hold.
 TEST(NavCrowd, RoomGrowsWithTheAgentsUpToTheLimit) {
