@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -13,8 +14,9 @@ namespace sh {
 
 namespace {
 
-// Agents farther than this from the main camera avoid each other with a coarser sampling.
+// Agents farther than this from the main camera are stepped more cheaply (NavStepTier).
 constexpr float kNearAgentDistance = 60.0f;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 [[maybe_unused]] const bool registered =
     (Engine::registerService(200, [] { return std::make_unique<NavigationService>(); }), true);
@@ -117,6 +119,7 @@ void NavigationService::attach(NavMeshAgent& a) {
   noteRefusal(a, s);
   if (s.onMesh && a.updatePosition) a.transform().setPosition(s.position);
   a.placedStamp_ = a.transform().worldStamp();
+  a.placedAt_ = Vec3(kNaN);
   agents_.push_back(&a);
 }
 
@@ -143,6 +146,7 @@ void NavigationService::frame(float dt) {
       if (s.hasPath) world_.setDestination(a->id_, s.destination);
     }
     a->placedStamp_ = a->transform().worldStamp();
+    a->placedAt_ = Vec3(kNaN);  // the next frame puts the object where the agent is
   }
   world_.update(dt);
   if (!(dt > 0)) return;
@@ -152,6 +156,10 @@ void NavigationService::frame(float dt) {
     if (!s.onMesh) continue;
     Transform& t = a->transform();
     bool turn = a->updateRotation && glm::length(Vec3(s.velocity.x, 0, s.velocity.z)) > 0.1f;
+    // An agent standing where it was placed leaves its object alone (nothing to tell the
+    // colliders and the rest that watch it).
+    if (!turn && (!a->updatePosition || s.position == a->placedAt_)) continue;
+    a->placedAt_ = s.position;
     if (a->updatePosition && turn)
       t.setPositionAndRotation(s.position, lookRotation(s.facing));
     else if (a->updatePosition)

@@ -37,6 +37,7 @@ bool NavMeshAgent::Warp(const Vec3& position) {
   bool placed = w.warp(id_, position);
   transform().setPosition(w.agentState(id_).position);
   placedStamp_ = transform().worldStamp();
+  placedAt_ = transform().position();
   return placed;
 }
 

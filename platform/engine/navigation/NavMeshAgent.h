@@ -45,6 +45,7 @@ class NavMeshAgent : public Component {
   void push();  // hands the public fields to the navigation world
   NavAgentId id_ = kNoAgent;
   unsigned long placedStamp_ = 0;
+  Vec3 placedAt_{0};  // where the service last put the object (NaN: put it again)
   bool refusalLogged_ = false;
 };
 

@@ -12,6 +12,15 @@ namespace {
 
 Vec3 absScale(const Transform& t) { return glm::abs(t.lossyScale()); }
 
+// A point of the object's space in the world: each level's scale, turn and offset in turn, as
+// Transform::TransformPoint does by its matrices, without building them (the collision world
+// asks it of every moving collider at every step).
+Vec3 worldPoint(const Transform& t, Vec3 p) {
+  for (const Transform* at = &t; at; at = at->parent())
+    p = at->localPosition() + at->localRotation() * (at->localScale() * p);
+  return p;
+}
+
 }  // namespace
 
 TriggerFlag& TriggerFlag::operator=(bool on) {
@@ -26,6 +35,12 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 Vec3 Collider::worldCenter() const { return transform().position(); }
+
+Collider::Fields Collider::fields() const {
+  Shape s = worldShape();
+  Vec3 c = worldCenter();
+  return {{c.x, c.y, c.z, s.halfExtents.x, s.halfExtents.y, s.halfExtents.z, s.radius, s.height}, s.mesh.get()};
+}
 Quat Collider::worldRotation() const { return transform().rotation(); }
 
 void Collider::OnEnable() {
@@ -41,13 +56,17 @@ void Collider::OnDisable() {
 void Collider::OnDestroy() { PhysicsService::get().detach(*this); }
 
 Shape BoxCollider::worldShape() const { return Shape::box(size * 0.5f * absScale(transform())); }
-Vec3 BoxCollider::worldCenter() const { return transform().TransformPoint(center); }
+Vec3 BoxCollider::worldCenter() const { return worldPoint(transform(), center); }
+Collider::Fields BoxCollider::fields() const {
+  return {{center.x, center.y, center.z, size.x, size.y, size.z}, nullptr};
+}
 
 Shape SphereCollider::worldShape() const {
   Vec3 s = absScale(transform());
   return Shape::sphere(radius * std::max({s.x, s.y, s.z}));
 }
-Vec3 SphereCollider::worldCenter() const { return transform().TransformPoint(center); }
+Vec3 SphereCollider::worldCenter() const { return worldPoint(transform(), center); }
+Collider::Fields SphereCollider::fields() const { return {{center.x, center.y, center.z, radius}, nullptr}; }
 
 Shape CapsuleCollider::worldShape() const {
   Vec3 s = absScale(transform());
@@ -55,7 +74,10 @@ Shape CapsuleCollider::worldShape() const {
   float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
   return Shape::capsule(radius * across, height * s[axis]);
 }
-Vec3 CapsuleCollider::worldCenter() const { return transform().TransformPoint(center); }
+Vec3 CapsuleCollider::worldCenter() const { return worldPoint(transform(), center); }
+Collider::Fields CapsuleCollider::fields() const {
+  return {{center.x, center.y, center.z, radius, height, float(direction)}, nullptr};
+}
 Quat CapsuleCollider::worldRotation() const {
   // The world's capsules run along local y; turn y onto the chosen axis.
   static const Quat toX = angleAxis(-90, vec::forward), toZ = angleAxis(90, vec::right);
@@ -65,6 +87,7 @@ Quat CapsuleCollider::worldRotation() const {
 }
 
 Shape MeshCollider::worldShape() const { return Shape::triangles(sharedMesh, absScale(transform())); }
+Collider::Fields MeshCollider::fields() const { return {{}, sharedMesh.get()}; }
 
 void Rigidbody::OnEnable() { PhysicsService::get().rigidbodyChanged(*this); }
 void Rigidbody::OnDisable() { PhysicsService::get().rigidbodyChanged(*this); }

@@ -3,10 +3,11 @@
 // following the object's world placement and active state. The collision world hears of every
 // move, reparenting, layer change, enable change and destruction request of a collider's object
 // (or an ancestor) and of every write of the trigger flag, and brings just those bodies in step
-// before the next query or physics step. Edits of a collider's size fields reach the world at the
-// next physics step (or its next enable). A collider counts as moving (kinematic) when a
+// before the next query or physics step. Edits of a collider's size fields and centre reach the
+// world at the next physics step (or its next enable). A collider counts as moving (kinematic) when a
 // Rigidbody sits on its object or an ancestor; otherwise it is static and only meets moving
 // bodies and character capsules.
+#include <array>
 #include <memory>
 
 #include "platform/engine/Component.h"
@@ -51,6 +52,15 @@ class Collider : public Component {
   virtual bool movesByItself() const { return false; }
 
  protected:
+  // The fields its body is made from in its own space (centre, sizes, mesh), so that a physics
+  // step notices their edits without working every body out again. By default the body's world
+  // centre and shape themselves.
+  struct Fields {
+    std::array<float, 10> values{};
+    const void* mesh = nullptr;
+    bool operator==(const Fields&) const = default;
+  };
+  virtual Fields fields() const;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
@@ -58,6 +68,7 @@ class Collider : public Component {
  private:
   friend class PhysicsService;
   friend class TriggerFlag;
+  Fields syncedFields_;  // as they were when the body was last brought in step
   BodyId body_ = kNoBody;
   unsigned long syncedStamp_ = 0;
   bool queued_ = false;  // waiting in the collision world's list of bodies to bring in step
@@ -71,6 +82,9 @@ class BoxCollider : public Collider {
   Vec3 size{1};
   Shape worldShape() const override;
   Vec3 worldCenter() const override;
+
+ protected:
+  Fields fields() const override;
 };
 
 class SphereCollider : public Collider {
@@ -79,6 +93,9 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
   Shape worldShape() const override;
   Vec3 worldCenter() const override;
+
+ protected:
+  Fields fields() const override;
 };
 
 class CapsuleCollider : public Collider {
@@ -90,6 +107,9 @@ class CapsuleCollider : public Collider {
   Shape worldShape() const override;
   Vec3 worldCenter() const override;
   Quat worldRotation() const override;
+
+ protected:
+  Fields fields() const override;
 };
 
 // A static triangle mesh (ground, terrain), in the object's local space.
@@ -97,6 +117,9 @@ class MeshCollider : public Collider {
  public:
   std::shared_ptr<const TriangleMesh> sharedMesh;
   Shape worldShape() const override;
+
+ protected:
+  Fields fields() const override;
 };
 
 // Marks its object's colliders (and its children's) as moving bodies. Dynamics are not

@@ -88,6 +88,7 @@ BodyId PhysicsService::ensureBody(Collider& c) {
   d.user = &c;
   c.body_ = world_.add(d);
   c.syncedStamp_ = c.transform().worldStamp();
+  c.syncedFields_ = c.fields();
   colliders_.push_back({Ref<Collider>(&c), &c, c.body_});
   c.transform().watch();
   return c.body_;
@@ -106,6 +107,8 @@ void PhysicsService::changed(Transform& t) {
 void PhysicsService::sync(Collider& c) {
   if (c.body_ == kNoBody) return;
   unsigned long stamp = c.transform().worldStamp();
+  Collider::Fields fields = c.fields();
+  bool moved = stamp != c.syncedStamp_ || fields != c.syncedFields_;
   bool active = c.isActiveAndEnabled() && !doomed(c);
   const BodyDesc* d = world_.body(c.body_);
   if (!c.rigidbodyKnown_ || stamp != c.syncedStamp_) {
@@ -119,16 +122,17 @@ void PhysicsService::sync(Collider& c) {
   if (d->layer != layer) world_.setLayer(c.body_, layer);
   Shape shape = c.worldShape();
   if (!sameShape(shape, d->shape)) world_.setShape(c.body_, shape);
-  if (stamp != c.syncedStamp_) world_.setPose(c.body_, c.worldCenter(), c.worldRotation());
+  if (moved) world_.setPose(c.body_, c.worldCenter(), c.worldRotation());
   if (d->enabled != active) world_.setEnabled(c.body_, active);
   c.syncedStamp_ = stamp;
+  c.syncedFields_ = fields;
 }
 
 void PhysicsService::syncAll(bool sizes) {
   if (sizes) {
     for (size_t i = 0; i < colliders_.size();) {
       if (Collider* c = colliders_[i].collider.get()) {
-        if (!c->queued_ && !sameShape(c->worldShape(), world_.body(c->body_)->shape)) markChanged(*c);
+        if (!c->queued_ && c->fields() != c->syncedFields_) markChanged(*c);
         ++i;
       } else {  // destroyed without its destruction hook (never activated)
         world_.remove(colliders_[i].body);

@@ -2,7 +2,8 @@
 // The collision world as a service of the frame: keeps every collider's body in step with its
 // object, runs the world after the per-physics-step hooks and hands the contacts to the
 // components of both objects. It watches the colliders' transforms and brings in step only the
-// bodies whose objects changed; a physics step also picks up edits of the colliders' size fields.
+// bodies whose objects changed; a physics step also picks up edits of the colliders' size fields
+// and centres.
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -28,7 +29,7 @@ class PhysicsService : public EngineService, public TransformWatcher {
   // Brings the collider's body in step with its component (placement, shape, flags).
   void sync(Collider& c);
   // Brings every changed body in step: what a query does first. With sizes, every collider's
-  // size fields are checked for edits too, as a physics step does.
+  // size fields and centre are checked for edits too, as a physics step does.
   void syncAll(bool sizes);
   // Queues the collider's body to be brought in step before the next query.
   void markChanged(Collider& c);

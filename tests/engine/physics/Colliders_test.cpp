@@ -153,6 +153,39 @@ TEST_F(CollidersTest, QueriesFollowPlacementLayerAndActiveState) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, vec::forward, &hit, -1)) << "negative length";
 }
 
+// A collider's centre is its object's point, through every parent's turn, scale and offset; an
+// edit of the centre (or the size) of a collider that does not move reaches the next step.
+TEST_F(CollidersTest, ACentreOffsetFollowsTheWholeHierarchy) {
+  struct Case { Vec3 rigAt, rigTurn, rigScale, childAt, childTurn, center; };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, {0, 0.75f, 0}},
+      {{2, 0, 5}, {0, 90, 0}, {1, 1, 1}, {0, 0, 3}, {0, 0, 0}, {1, 0, 0}},
+      {{-1, 2, 4}, {10, 45, 0}, {2, 1, 3}, {0.5f, 0, 1}, {0, 30, 20}, {0.2f, 0.4f, -0.3f}},
+      {{0, 0, 0}, {0, 180, 0}, {-1, 1, 1}, {0, 0, -6}, {0, 0, 0}, {0, 0, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    GameObject& rig = GameObject::Create("Rig");
+    rig.transform().setPosition(c.rigAt);
+    rig.transform().setRotation(euler(c.rigTurn));
+    rig.transform().setLocalScale(c.rigScale);
+    GameObject& child = GameObject::Create("Child", &rig.transform());
+    child.transform().setLocalPosition(c.childAt);
+    child.transform().setLocalRotation(euler(c.childTurn));
+    auto& collider = child.AddComponent<SphereCollider>();
+    collider.center = c.center;
+    collider.radius = 0.1f;
+    physicsSteps(1);
+    Vec3 expected = child.transform().TransformPoint(c.center);
+    EXPECT_LT(glm::length(collider.worldCenter() - expected), 1e-4f) << toString(expected);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(expected + Vec3(0, 5, 0), -vec::up, &hit, 10)) << toString(expected);
+    EXPECT_EQ(hit.collider, &collider);
+    EXPECT_NEAR(hit.point.y, expected.y + collider.worldShape().radius, 1e-3f);
+    Destroy(&rig);
+    physicsSteps(1);
+  }
+}
+
 // Only the bodies whose objects changed are brought in step before a query, so every kind of
 // change must reach the world: an ancestor's move and scale, a reparenting, a trigger flag
 // written through the reflection registry, a destruction request; size edits by the next step.
