@@ -8,6 +8,7 @@
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/MeshShapes.h"
 #include "platform/engine/render/Renderer.h"
+#include "platform/kit/NpcAttack.h"
 
 namespace sh {
 namespace {
@@ -148,6 +149,7 @@ void NpcFigure::step(float dt) {
 void NpcFigure::LateUpdate() {
   step(Time::deltaTime());
   Pose p = CurrentPose();
+  p.aim = std::max(p.aim, aimFloor * (1.0f - p.fall));
   if (body) {
     body->setLocalPosition(Vec3(0, bodyHeight * (1.0f - 0.8f * p.fall) + p.bob, 0));
     body->setLocalRotation(euler(p.lean - 85.0f * p.fall, 0, 0));
@@ -157,36 +159,126 @@ void NpcFigure::LateUpdate() {
   if (legRight) legRight->setLocalRotation(euler(p.legSwing - p.lean, 0, 0));
   if (kneeLeft) kneeLeft->setLocalRotation(euler(p.kneeLeft, 0, 0));
   if (kneeRight) kneeRight->setLocalRotation(euler(p.kneeRight, 0, 0));
-  if (head) head->setLocalRotation(euler(12.0f * p.aim - 0.6f * p.lean * (1.0f - p.fall), 0, 0));
-  if (weapon) {
-    weapon->setLocalPosition(lerp(Vec3(0.05f, 0.22f, 0.32f), Vec3(0.12f, 0.5f, 0.45f), p.aim));
-    weapon->setLocalRotation(euler(lerp(35.0f, 0.0f, p.aim), lerp(-25.0f, 0.0f, p.aim), 0));
+  if (head) head->setLocalRotation(euler(12.0f * p.aim - 0.6f * p.lean * (1.0f - p.fall) - 0.6f * aimPitch * (1.0f - p.fall), 0, 0));
+  holdWeapon(p);
+  reachForWeapon(p);
+}
+
+// The weapon between the carry and the shoulder, turned about the shoulders with the aim and
+// kicked by a shot; dying, it drops from the hands to lie on the ground beside the body.
+void NpcFigure::holdWeapon(const Pose& p) {
+  if (!weapon) return;
+  if (!shooterLooked_) {
+    shooter_ = GetComponentInParent<NpcAttack>();
+    shooterLooked_ = true;
   }
-  // The hands hold the gun, one on its grip and one under its fore-end, the elbows down and out;
-  // without a gun the arms swing.
-  // The shoulder under the fore-end comes forward as the gun comes up.
+  if (const NpcAttack* attack = shooter_.get()) lastShotTime = attack->lastFireTime;
+  float aim = p.aim;
+  float since = Time::time() - lastShotTime;
+  float kick = since >= 0.0f && since < 0.6f ? std::exp(-since * 12.0f) * std::min(1.0f, since * 60.0f + 0.3f) : 0.0f;
+  Quat turn = euler(lerp(35.0f, 0.0f, aim) - kickPitch * kick, lerp(-25.0f, 0.0f, aim), 0);
+  Vec3 at = lerp(restAt, aimedAt, aim) + turn * Vec3(0, 0, -kickBack * kick);
+  Vec3 pivot(0, person::kShoulder.y, 0);
+  Quat pitch = euler(-aimPitch, 0, 0);
+  at = pivot + pitch * (at - pivot);
+  turn = pitch * turn;
+  float drop = clamp01((p.fall - 0.15f) / 0.6f);
+  if (drop > 0.0f && body) {
+    // On the ground by the right hand, on its side, in the figure's own space, then in the hips'.
+    Quat hips = body->localRotation();
+    Vec3 ground = glm::inverse(hips) * (Vec3(0.45f, 0.04f, 0.35f) - body->localPosition());
+    Quat lying = glm::inverse(hips) * euler(0, 70.0f, 90.0f);
+    float t = drop * drop;
+    at = lerp(at, ground, t);
+    turn = glm::slerp(turn, lying, t);
+  }
+  weapon->setLocalPosition(at);
+  weapon->setLocalRotation(turn);
+}
+
+// The hands hold the weapon, one on its grip and one under its fore-end, the elbows down and
+// out, the shoulder under the fore-end coming forward as it comes up; the off hand goes to the
+// belt when asked; dying, the arms let go and go loose; without a weapon the arms swing.
+void NpcFigure::reachForWeapon(const Pose& p) {
   struct Arm {
     Ref<Transform>& shoulder;
     Ref<Transform>& elbow;
     float side;
     Vec3 held, pole, reach;
+    float away;
   };
-  Arm arms[] = {{armRight, elbowRight, 1.0f, person::kGripHand, Vec3(0.35f, -1.0f, -0.4f), Vec3(0)},
-                {armLeft, elbowLeft, -1.0f, person::kForeHand, Vec3(-0.3f, -1.0f, -0.2f), Vec3(0.03f, 0, 0.07f)}};
+  Arm arms[] = {{armRight, elbowRight, 1.0f, gripHand, Vec3(0.35f, -1.0f, -0.4f), Vec3(0), 0.0f},
+                {armLeft, elbowLeft, -1.0f, foreHand, Vec3(-0.3f, -1.0f, -0.2f), Vec3(0.03f, 0, 0.07f), offHandAway}};
+  float loose = clamp01((p.fall - 0.1f) / 0.4f);
   for (Arm& arm : arms) {
     if (!arm.shoulder) continue;
     Vec3 shoulder = person::kShoulder * Vec3(arm.side, 1, 1) + arm.reach * p.aim;
     arm.shoulder->setLocalPosition(shoulder);
+    Quat swing = euler(arm.side * p.armSwing - 10.0f, 0, arm.side * 6.0f), bent = euler(-15.0f, 0, 0);
     if (weapon && arm.elbow) {
       Vec3 hand = weapon->localPosition() + weapon->localRotation() * arm.held;
+      if (arm.away > 0.0f) hand = lerp(hand, Vec3(arm.side * 0.12f, 0.1f, 0.14f), clamp01(arm.away));
+      // A long gun's far hand draws its shoulder forward a little, as the chest turns into it.
+      float far = distance(shoulder, hand), reach = person::kUpperArm + person::kForearm - 0.005f;
+      if (far > reach) shoulder += (hand - shoulder) * (std::min(far - reach, 0.1f) / far);
+      arm.shoulder->setLocalPosition(shoulder);
       ArmTurn turn = Reach(shoulder, hand, arm.pole, person::kUpperArm, person::kForearm);
-      arm.shoulder->setLocalRotation(turn.shoulder);
-      arm.elbow->setLocalRotation(turn.elbow);
-    } else {
-      arm.shoulder->setLocalRotation(euler(arm.side * p.armSwing - 10.0f, 0, arm.side * 6.0f));
-      if (arm.elbow) arm.elbow->setLocalRotation(euler(-15.0f, 0, 0));
+      // Falling, the arms fly up and out from the body.
+      Quat flung = euler(-70.0f, 0, arm.side * 35.0f), slack = euler(-25.0f, 0, 0);
+      swing = glm::slerp(turn.shoulder, flung, loose);
+      bent = glm::slerp(turn.elbow, slack, loose);
     }
+    arm.shoulder->setLocalRotation(swing);
+    if (arm.elbow) arm.elbow->setLocalRotation(bent);
   }
+}
+
+namespace {
+// A joint of the figure drawn with its part of the look (the figure gives it its shared mesh).
+Transform& joint(const std::string& name, Transform& parent, const Vec3& at, NpcFigure* figure, PersonPart drawn) {
+  GameObject& g = GameObject::Create(name, &parent);
+  g.setLayer(parent.gameObject().layer());
+  g.transform().setLocalPosition(at);
+  if (figure) {
+    MeshRenderer& r = g.AddComponent<MeshRenderer>();
+    r.mesh = MeshKind::Custom;
+    figure->drawnParts.push_back({&r, drawn});
+  }
+  return g.transform();
+}
+}  // namespace
+
+NpcFigure& BuildPersonFigure(GameObject& model, int look, bool lookGun) {
+  Animation& clips = model.AddComponent<Animation>();
+  clips.playAutomatically = false;
+  clips.AddClip("idle", 2.4f, WrapMode::Loop);
+  clips.AddClip("walk", 1.1f, WrapMode::Loop);
+  clips.AddClip("run", 0.65f, WrapMode::Loop);
+  clips.AddClip("shoot", 0.45f, WrapMode::Once);
+  clips.AddClip("death", 0.9f, WrapMode::ClampForever);
+  for (const char* moving : {"idle", "walk", "run"}) clips.state(moving)->layer = -1;
+  NpcFigure& figure = model.AddComponent<NpcFigure>();
+  figure.bodyHeight = person::kHipHeight;
+  figure.look = look;
+  Transform& hips = joint("Hips", model.transform(), Vec3(0, figure.bodyHeight, 0), nullptr, PersonPart::Torso);
+  figure.body = &hips;
+  joint("Torso", hips, Vec3(0), &figure, PersonPart::Torso);
+  figure.head = &joint("Head", hips, person::kNeck, &figure, PersonPart::Head);
+  for (float side : {-1.0f, 1.0f}) {
+    std::string name = side < 0 ? "Left" : "Right";
+    Vec3 mirror(side, 1, 1);
+    Transform& arm = joint("Arm" + name, hips, person::kShoulder * mirror, &figure, PersonPart::UpperArm);
+    Transform& elbow = joint("Elbow" + name, arm, Vec3(0, -person::kUpperArm, 0), &figure, PersonPart::Forearm);
+    Transform& leg = joint("Leg" + name, hips, person::kHip * mirror, &figure, PersonPart::Thigh);
+    Transform& knee = joint("Knee" + name, leg, Vec3(0, -person::kThigh, 0), &figure, PersonPart::Shin);
+    (side < 0 ? figure.armLeft : figure.armRight) = &arm;
+    (side < 0 ? figure.elbowLeft : figure.elbowRight) = &elbow;
+    (side < 0 ? figure.legLeft : figure.legRight) = &leg;
+    (side < 0 ? figure.kneeLeft : figure.kneeRight) = &knee;
+  }
+  figure.weapon = &joint("Rifle", hips, figure.restAt, lookGun ? &figure : nullptr, PersonPart::Gun);
+  figure.ShowDetail(0);
+  return figure;
 }
 
 SH_REFLECT(NpcFigure) {

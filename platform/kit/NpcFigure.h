@@ -3,8 +3,11 @@
 // the gun in its hands, posed every frame from the clips its clip player is playing ("idle",
 // "walk", "run", "shoot", "death"), blended by their weights. The clip player on the same object
 // decides what plays; this only draws it. The walk and run keep their step to the ground the NPC
-// really covers, so the feet do not slide; on the spot they step at the clips' own pace. The
-// figure is drawn coarser the smaller the main camera sees it.
+// really covers, so the feet do not slide; on the spot they step at the clips' own pace. A shot
+// (the NPC attack's, or `lastShotTime`) kicks the weapon back and up in the hands; dying, the
+// hands let it fall to the ground and the arms go loose. The figure is drawn coarser the smaller
+// the main camera sees it. The hunter's own body in third person is the same figure, told how it
+// holds the weapon in hand.
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -14,6 +17,7 @@ namespace sh {
 
 class Animation;
 class MeshRenderer;
+class NpcAttack;
 
 class NpcFigure : public Component {
  public:
@@ -23,6 +27,15 @@ class NpcFigure : public Component {
   Ref<Transform> armLeft, armRight, elbowLeft, elbowRight;
   Ref<Transform> weapon;     // held in both hands
   float bodyHeight = 0.95f;  // the hips' rest height
+  // How the weapon is held: where the hands take it (in its own space), where it is carried at
+  // rest and at the shoulder (in the hips' space, turned about the shoulders by `aimPitch`
+  // degrees up), the least share of the way to the shoulder, and the hand that lets go of it
+  // for the belt (0 on the weapon, 1 at the belt).
+  Vec3 gripHand = person::kGripHand, foreHand = person::kForeHand;
+  Vec3 restAt{0.05f, 0.22f, 0.32f}, aimedAt{0.12f, 0.5f, 0.45f};
+  float aimPitch = 0.0f, aimFloor = 0.0f, offHandAway = 0.0f;
+  float lastShotTime = -100.0f;  // game time of the last shot (an NPC's attack sets its own)
+  float kickBack = 0.05f, kickPitch = 8.0f;  // a shot's kick: metres back, degrees up
   float walkStride = 1.65f, runStride = 2.9f;  // ground covered in one cycle of each gait
   // What draws each part, with the faction whose look it wears and the level of detail shown.
   struct DrawnPart {
@@ -66,8 +79,17 @@ class NpcFigure : public Component {
 
  private:
   void step(float dt);
+  void holdWeapon(const Pose& p);
+  void reachForWeapon(const Pose& p);
   Vec3 lastPosition_{0};
-  bool placed_ = false;
+  bool placed_ = false, shooterLooked_ = false;
+  Ref<NpcAttack> shooter_;  // the NPC's attack, when the figure has one
 };
+
+// Builds a person on `model` (the object carrying the clip player): the hips with the torso, the
+// head, arms and legs, each drawn with the look's part, and the weapon's joint in the hands (drawn
+// with the look's gun when `lookGun`), with the clip player's clips ("idle", "walk" and "run"
+// under the attack and death clips) and the figure posing them.
+NpcFigure& BuildPersonFigure(GameObject& model, int look, bool lookGun);
 
 }  // namespace sh

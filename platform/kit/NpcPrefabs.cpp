@@ -23,16 +23,6 @@ GameObject& part(const std::string& name, Transform& parent, const Vec3& at) {
   return g;
 }
 
-// A joint of the figure drawn with its part of the faction's look (the figure gives it its
-// shared mesh).
-Transform& joint(const std::string& name, Transform& parent, const Vec3& at, NpcFigure& figure, PersonPart drawn) {
-  GameObject& g = part(name, parent, at);
-  MeshRenderer& r = g.AddComponent<MeshRenderer>();
-  r.mesh = MeshKind::Custom;
-  figure.drawnParts.push_back({&r, drawn});
-  return g.transform();
-}
-
 GameObject& buildNpc(const NpcSetup& setup) {
   Engine::get().beginConstruction();
   GameObject& root = GameObject::Create(setup.name);
@@ -56,35 +46,8 @@ GameObject& buildNpc(const NpcSetup& setup) {
 
   // The figure: hips with the torso, head, arms and gun above and the legs below.
   GameObject& model = part("Model", root.transform(), Vec3(0));
-  Animation& clips = model.AddComponent<Animation>();
-  clips.playAutomatically = false;
-  clips.AddClip("idle", 2.4f, WrapMode::Loop);
-  clips.AddClip("walk", 1.1f, WrapMode::Loop);
-  clips.AddClip("run", 0.65f, WrapMode::Loop);
-  clips.AddClip("shoot", 0.45f, WrapMode::Once);
-  clips.AddClip("death", 0.9f, WrapMode::ClampForever);
-  NpcFigure& figure = model.AddComponent<NpcFigure>();
-  figure.bodyHeight = person::kHipHeight;
-  figure.look = setup.faction;
-  Transform& hips = part("Hips", model.transform(), Vec3(0, figure.bodyHeight, 0)).transform();
-  figure.body = &hips;
-  joint("Torso", hips, Vec3(0), figure, PersonPart::Torso);
-  figure.head = &joint("Head", hips, person::kNeck, figure, PersonPart::Head);
-  for (float side : {-1.0f, 1.0f}) {
-    std::string name = side < 0 ? "Left" : "Right";
-    Vec3 mirror(side, 1, 1);
-    Transform& arm = joint("Arm" + name, hips, person::kShoulder * mirror, figure, PersonPart::UpperArm);
-    Transform& elbow = joint("Elbow" + name, arm, Vec3(0, -person::kUpperArm, 0), figure, PersonPart::Forearm);
-    Transform& leg = joint("Leg" + name, hips, person::kHip * mirror, figure, PersonPart::Thigh);
-    Transform& knee = joint("Knee" + name, leg, Vec3(0, -person::kThigh, 0), figure, PersonPart::Shin);
-    (side < 0 ? figure.armLeft : figure.armRight) = &arm;
-    (side < 0 ? figure.elbowLeft : figure.elbowRight) = &elbow;
-    (side < 0 ? figure.legLeft : figure.legRight) = &leg;
-    (side < 0 ? figure.kneeLeft : figure.kneeRight) = &knee;
-  }
-  GameObject& rifle = joint("Rifle", hips, Vec3(0.05f, 0.22f, 0.32f), figure, PersonPart::Gun).gameObject();
-  figure.weapon = &rifle.transform();
-  figure.ShowDetail(0);
+  NpcFigure& figure = BuildPersonFigure(model, setup.faction, true);
+  GameObject& rifle = figure.weapon->gameObject();
   GameObject& muzzle = part("Muzzle", rifle.transform(), Vec3(0, 0.02f, 0.42f));
   AudioSource& shot = muzzle.AddComponent<AudioSource>();
   shot.playOnAwake = false;

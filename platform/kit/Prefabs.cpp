@@ -15,6 +15,8 @@
 #include "platform/kit/GunSway.h"
 #include "platform/kit/InputMapping.h"
 #include "platform/kit/MouseLook.h"
+#include "platform/kit/NpcFigure.h"
+#include "platform/kit/PersonBody.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/PlayerMovement.h"
 #include "platform/kit/PlayerWeapons.h"
@@ -62,59 +64,38 @@ std::string WeaponSetupProblem(const WeaponSetup& w) {
 
 namespace {
 
-// One mesh of the hunter's body, placed in the hunter's own frame: metres up from the feet of a
-// 2 m hunter, scaled to the real height; `parentFromFeet` is where the parent sits in that frame.
-GameObject& bodyPart(GameObject& parent, Vec3 parentFromFeet, float scale, const char* name, MeshKind kind,
-                     Vec3 fromFeet, Vec3 size, Color color) {
-  GameObject& g = GameObject::Create(name, &parent.transform());
-  g.transform().setLocalPosition((fromFeet - parentFromFeet) * scale);
-  MeshRenderer& r = g.AddComponent<MeshRenderer>();
-  r.mesh = kind;
-  r.size = size * scale;
-  r.material.color = color;
-  return g;
-}
-
 // The player's visible body, centred on the player like its capsule. First person: the legs
-// below the view. The full hunter (drawn in third person, its shadow in first): trousers, an
-// olive shirt with the arms at its sides, a head and a brimmed hat, the weapon at the right
-// hand; the shirt's torso is its main mesh.
+// below the view. The full hunter (drawn in third person, its shadow in first) is a person's
+// figure in the hunter's own look, holding the model of the weapon in the view's hands.
 GameObject& buildVisibleBody(GameObject& player, const PlayerMovement& move) {
-  const Color shirt{0.36f, 0.4f, 0.24f, 1}, trousers{0.45f, 0.4f, 0.28f, 1};
-  const Color skin{0.78f, 0.57f, 0.42f, 1}, hat{0.45f, 0.33f, 0.2f, 1};
+  const PersonLook& look = PersonLookFor(person::kHunterLook);
   const float scale = move.standingHeight / 2.0f;
-  const Vec3 centre(0, 1.0f, 0), torso(0, 1.25f, 0);
-  const Vec3 legSize(0.2f, 0.9f, 0.2f), legLeft(-0.11f, 0.45f, 0), legRight(0.11f, 0.45f, 0);
 
   GameObject& body = GameObject::Create("VisibleBody");
   VisibleBody& vb = body.AddComponent<VisibleBody>();
   vb.player = &player;
 
   GameObject& fpBody = GameObject::Create("FPBody", &body.transform());
-  bodyPart(fpBody, centre, scale, "LegLeft", MeshKind::Capsule, legLeft, legSize, trousers);
-  bodyPart(fpBody, centre, scale, "LegRight", MeshKind::Capsule, legRight, legSize, trousers);
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject& leg = GameObject::Create(side < 0 ? "LegLeft" : "LegRight", &fpBody.transform());
+    leg.transform().setLocalPosition(Vec3(side * 0.11f, -0.55f, 0) * scale);
+    MeshRenderer& r = leg.AddComponent<MeshRenderer>();
+    r.mesh = MeshKind::Capsule;
+    r.size = Vec3(0.2f, 0.9f, 0.2f) * scale;
+    r.material.color = look.trousers;
+  }
   vb.fpBody = &fpBody;
 
   GameObject& fullBody = GameObject::Create("FullBody", &body.transform());
-  fullBody.transform().setLocalPosition((torso - centre) * scale);
-  MeshRenderer& fullMesh = fullBody.AddComponent<MeshRenderer>();
-  fullMesh.mesh = MeshKind::Capsule;
-  fullMesh.size = Vec3(0.5f, 0.8f, 0.5f) * scale;
-  fullMesh.material.color = shirt;
-  vb.shadowBody = &fullMesh;
-  auto part = [&](const char* name, MeshKind kind, Vec3 fromFeet, Vec3 size, Color color) -> GameObject& {
-    return bodyPart(fullBody, torso, scale, name, kind, fromFeet, size, color);
-  };
-  part("LegLeft", MeshKind::Capsule, legLeft, legSize, trousers);
-  part("LegRight", MeshKind::Capsule, legRight, legSize, trousers);
-  part("ArmLeft", MeshKind::Capsule, Vec3(-0.32f, 1.2f, 0), Vec3(0.14f, 0.65f, 0.14f), shirt);
-  part("ArmRight", MeshKind::Capsule, Vec3(0.32f, 1.2f, 0.05f), Vec3(0.14f, 0.65f, 0.14f), shirt);
-  part("Head", MeshKind::Sphere, Vec3(0, 1.78f, 0), Vec3(0.28f), skin);
-  part("HatBrim", MeshKind::Cylinder, Vec3(0, 1.9f, 0), Vec3(0.46f, 0.03f, 0.46f), hat);
-  part("HatCrown", MeshKind::Cylinder, Vec3(0, 1.96f, 0), Vec3(0.28f, 0.12f, 0.28f), hat);
-  // The weapon model the view holds (the visible body picks it), at the right hand.
-  vb.weaponMesh = part("HeldWeapon", MeshKind::Custom, Vec3(0.3f, 1.02f, 0.18f), Vec3(1.0f), Color::white())
-                      .GetComponent<MeshRenderer>();
+  fullBody.transform().setLocalPosition(Vec3(0, -move.standingHeight * 0.5f, 0));  // at the feet
+  fullBody.transform().setLocalScale(Vec3(move.standingHeight / 1.9f));
+  NpcFigure& figure = BuildPersonFigure(fullBody, person::kHunterLook, false);
+  vb.fullBody = &fullBody;
+  vb.figure = &figure;
+  vb.shadowBody = figure.drawnParts.front().renderer;  // the torso
+  MeshRenderer& held = figure.weapon->gameObject().AddComponent<MeshRenderer>();
+  held.mesh = MeshKind::Custom;  // the visible body gives it the current weapon's model
+  vb.weaponMesh = &held;
   return body;
 }
 

@@ -4,6 +4,9 @@
 
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/animation/Animation.h"
+#include "platform/kit/MouseLook.h"
+#include "platform/kit/NpcFigure.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/PlayerMovement.h"
 #include "platform/kit/PlayerWeapons.h"
@@ -70,9 +73,44 @@ Quat VisibleBody::posture(const Transform& p) {
   float squash = 1.0f;
   if (move && !prone && move->standingHeight > 0.0f) squash = std::clamp(move->capsuleHeight / move->standingHeight, 0.1f, 1.0f);
   transform().setLocalScale(Vec3(1.0f, squash, 1.0f));
-  // Lying, the held weapon still points ahead.
-  if (weaponMesh) weaponMesh->transform().setLocalRotation(prone ? euler(-90.0f, 0.0f, 0.0f) : kIdentity);
   return prone ? euler(90.0f, 0.0f, 0.0f) : kIdentity;
+}
+
+// The figure's gait follows the player's, and its hands the current weapon: where they take hold
+// of its model, how it is carried and shouldered, how hard it kicks, and the reload.
+void VisibleBody::pose(const PlayerCharacter& pc) {
+  NpcFigure* f = figure.get();
+  if (!f) return;
+  const PlayerMovement* move = pc.movement();
+  const PlayerWeapons* weapons = pc.weapons();
+  const Weapon* w = weapons ? weapons->CurrentWeapon() : nullptr;
+  if (auto* clips = f->GetComponent<Animation>()) {
+    Vec3 v = move ? move->velocity : Vec3(0);
+    float speed = glm::length(Vec2(v.x, v.z));
+    std::string gait = speed < 0.5f ? "idle" : (move->sprintActive ? "run" : "walk");
+    if (gait != gait_ || !clips->IsPlaying(gait)) clips->CrossFade(gait, 0.2f);
+    gait_ = gait;
+  }
+  const MouseLook* look = move ? move->mouseLook.get() : nullptr;
+  f->aimPitch = std::clamp(look ? look->pitch : 0.0f, -60.0f, 60.0f) + (move && move->proned ? 90.0f : 0.0f);
+  if (!w) return;
+  const WeaponPlan& plan = WeaponPlanFor(w->weaponName);
+  f->gripHand = plan.gripHold().at;
+  // The forend's rear, within a person's reach of the shoulder.
+  f->foreHand = plan.forendHold().at;
+  f->foreHand.z = std::min(f->foreHand.z, plan.receiverFront + 0.04f);
+  bool pistol = plan.stockLength <= 0.0f;
+  f->restAt = pistol ? Vec3(0.06f, 0.3f, 0.32f) : Vec3(0.05f, 0.22f, 0.32f);
+  f->aimedAt = pistol ? Vec3(0.04f, 0.5f, 0.5f) : Vec3(0.12f, 0.5f, 0.45f);
+  f->kickBack = plan.kickBack;
+  f->kickPitch = plan.kickPitch * 1.5f;
+  f->lastShotTime = w->lastShotStart;
+  // Aiming, and for a moment after a shot, the weapon is at the shoulder.
+  bool up = pc.zoomed || Time::time() - w->lastShotStart < 1.2f;
+  shouldered_ = moveTowards(shouldered_, up ? 1.0f : 0.0f, Time::deltaTime() * 5.0f);
+  f->aimFloor = shouldered_ * shouldered_ * (3.0f - 2.0f * shouldered_);
+  float r = w->reloading ? w->reloadProgress() : 0.0f;
+  f->offHandAway = w->reloading ? std::sin(3.14159265f * clamp01((r - 0.08f) / 0.8f)) : 0.0f;
 }
 
 void VisibleBody::LateUpdate() {
@@ -85,10 +123,11 @@ void VisibleBody::LateUpdate() {
   showViewWeapons(!thirdPerson);
   holdCurrentWeapon();
   if (player) follow(player->transform());
+  if (const PlayerCharacter* pc = player ? player->GetComponent<PlayerCharacter>() : nullptr) pose(*pc);
   if (fpBody && fpBody->activeSelf() != fpBodyEnabled) fpBody->SetActive(fpBodyEnabled);
   // The full body's parts (head, hat) go with the body, the weapon it holds with the weapon.
-  if (shadowBody)
-    for (Renderer* r : shadowBody->GetComponentsInChildren<Renderer>(true))
+  if (fullBody)
+    for (Renderer* r : fullBody->GetComponentsInChildren<Renderer>(true))
       if (r != weaponMesh.get()) r->shadowCastingMode = modeOf(bodyShadowMode);
   if (weaponMesh) weaponMesh->shadowCastingMode = modeOf(weaponShadowMode);
 }

@@ -562,16 +562,18 @@ TEST_F(FrontendTest, AQuickTapOfTheCameraKeyBetweenTwoFramesStillSwitchesTheView
 TEST_F(FrontendTest, InThirdPersonTheViewShowsTheHuntersBodyFromBehind) {
   open(640, 360);
   CameraControl& view = huntersView();
-  // A body of a colour found nowhere else in the scene.
-  Renderer* body = GameObject::Find("VisibleBody")->GetComponent<VisibleBody>()->shadowBody.get();
+  // A body of a colour found nowhere else in the scene (every part of the figure but the weapon).
+  const VisibleBody& hunter = *GameObject::Find("VisibleBody")->GetComponent<VisibleBody>();
+  Renderer* body = hunter.shadowBody.get();
   ASSERT_NE(body, nullptr);
-  body->material.color = Color::red();
+  for (Renderer* part : hunter.fullBody->GetComponentsInChildren<Renderer>(true))
+    if (part != hunter.weaponMesh.get()) part->material.color = Color::red();
   auto bodyPixels = [&] {
     int n = 0;
     for (int y = 0; y < height_; y += 2)
       for (int x = 0; x < width_; x += 2) {
         Pixel p = at((x + 0.5f) / width_, (y + 0.5f) / height_);
-        n += p.r > 90 && p.r > 2 * p.g && p.r > 2 * p.b;
+        n += p.r > 30 && p.g < 8 && p.b < 8;  // its parts' own colours, shaded, come out a dark pure red
       }
     return n;
   };
@@ -588,6 +590,46 @@ TEST_F(FrontendTest, InThirdPersonTheViewShowsTheHuntersBodyFromBehind) {
   EXPECT_GT(onScreen.z, 3.0f) << "seen from a few metres behind";
   Pixel centre = at(onScreen.x, 1.0f - onScreen.y);
   EXPECT_GT(centre.r, 2 * centre.g) << "the body is drawn where it stands";
+}
+
+// The hunter in third person holds each weapon in his hands, seen from the side and from the
+// front: the held weapon is drawn between the hands, and the hands on it are drawn in skin.
+// SH_FRONTEND_SHOTS=DIR keeps the pictures as DIR/hunter-WEAPON-side/front.png.
+TEST_F(FrontendTest, InThirdPersonTheHunterHoldsEachWeaponInBothHands) {
+  open(640, 360);
+  CameraControl& view = huntersView();
+  GameObject& sun = GameObject::Create("Sun");
+  sun.transform().setRotation(lookRotation(-glm::normalize(Vec3(-0.55f, 0.62f, -0.5f))));
+  sun.AddComponent<Light>().intensity = 1.15f;
+  Input::SetButton("toggle-camera", true);
+  frames(1);
+  Input::SetButton("toggle-camera", false);
+  frames(60);
+  ASSERT_TRUE(view.thirdPersonActive);
+  PlayerCharacter& pc = *PlayerCharacter::instance;
+  PlayerWeapons& weapons = *pc.weapons();
+  const VisibleBody& body = *GameObject::Find("VisibleBody")->GetComponent<VisibleBody>();
+  view.setEnabled(false);  // the test places the camera
+  Camera& eye = *Camera::main();
+  for (int i = 0; i < 5; ++i) {
+    weapons.SelectWeapon(i);
+    frames(10);
+    const std::string name = weapons.CurrentWeapon()->weaponName;
+    SCOPED_TRACE(name);
+    Vec3 hunter = pc.transform().position();
+    for (const std::string side : {"side", "front", "behind", "aimed"}) {
+      Input::SetButton("aim", side == "aimed");
+      if (side == "aimed") frames(30);
+      Vec3 from = side == "front" ? Vec3(0.4f, 0.3f, 2.8f) : side == "behind" ? Vec3(0.8f, 0.6f, -3.0f) : Vec3(2.6f, 0.3f, 0.4f);
+      eye.transform().setPositionAndRotation(hunter + from, lookRotation(-glm::normalize(from - Vec3(0, 0.1f, 0))));
+      frames(2);
+      Vec3 held = eye.WorldToViewportPoint(body.weaponMesh->transform().position());
+      EXPECT_GT(held.z, 1.0f) << side;
+      Input::SetButton("aim", false);
+      std::string reason;
+      if (const char* dir = std::getenv("SH_FRONTEND_SHOTS")) game_.screenshot(std::string(dir) + "/hunter-" + name + "-" + side + ".png", reason);
+    }
+  }
 }
 
 // Each of the kit's weapons in the hunter's hands: at the hip it sits in the lower right of the

@@ -15,6 +15,10 @@
 #include "platform/kit/PlayerWeapons.h"
 #include "platform/kit/Prefabs.h"
 #include "platform/kit/Weapon.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/kit/PersonBody.h"
+#include "platform/kit/WeaponModel.h"
+#include "platform/kit/VisibleBody.h"
 
 using namespace sh;
 
@@ -265,6 +269,50 @@ TEST_F(PlayerTest, TheVisibleBodyKeepsItsFeetOnTheGroundCrouchingAndLiesAlongThe
   seconds(1.0f);
   ASSERT_TRUE(move->proned);
   EXPECT_NEAR(glm::dot(body.up(), player->transform().forward()), 1.0f, 1e-3f) << "lying head first along the heading";
+}
+
+// The hunter's full body holds the current weapon's model in both hands, whichever it is: the
+// trigger hand on its grip and the other on its forend (round the first on a pistol); it follows
+// the look up, comes to the shoulder after a shot, and the off hand leaves it for the belt
+// during a reload.
+TEST_F(PlayerTest, TheHuntersBodyHoldsTheCurrentWeaponInBothHands) {
+  const VisibleBody& body = *GameObject::Find("VisibleBody")->GetComponent<VisibleBody>();
+  Transform& held = body.weaponMesh->transform();
+  Transform &right = *body.fullBody->transform().Find("Hips/ArmRight/ElbowRight"),
+            &left = *body.fullBody->transform().Find("Hips/ArmLeft/ElbowLeft");
+  auto palm = [](const Transform& elbow) { return elbow.TransformPoint(Vec3(0, -person::kForearm, 0)); };
+  // The figure is drawn a little larger than a person's plan, so its reach is measured in its scale.
+  const float scale = body.fullBody->transform().lossyScale().x;
+  PlayerWeapons* weapons = pc->weapons();
+  for (int i = 0; i < 5; ++i) {
+    weapons->SelectWeapon(i);
+    seconds(0.3f);
+    const WeaponPlan& plan = WeaponPlanFor(weapons->CurrentWeapon()->weaponName);
+    SCOPED_TRACE(plan.name);
+    EXPECT_EQ(body.weaponMesh->GetComponent<MeshRenderer>()->customMesh.get(), WeaponMesh(plan.name)) << "its own model";
+    EXPECT_LT(distance(palm(right), held.TransformPoint(plan.gripHold().at)), 0.02f * scale) << "on the grip";
+    WeaponPlan::Hold fore = plan.forendHold();
+    fore.at.z = std::min(fore.at.z, plan.receiverFront + 0.04f);  // its rear
+    EXPECT_LT(distance(palm(left), held.TransformPoint(fore.at)), 0.02f * scale) << "on the forend";
+  }
+  float low = held.position().y;
+  ASSERT_TRUE(weapons->FireCurrent());
+  seconds(0.4f);
+  EXPECT_GT(held.position().y, low + 0.15f) << "at the shoulder after a shot";
+  const WeaponPlan& sniper = WeaponPlanFor("SniperRifle");
+  EXPECT_LT(distance(palm(right), held.TransformPoint(sniper.gripHold().at)), 0.02f * scale) << "shouldered, in both hands";
+  EXPECT_LT(distance(palm(left), held.TransformPoint(sniper.forendHold().at * Vec3(1, 1, 0) + Vec3(0, 0, sniper.receiverFront + 0.04f))),
+            0.02f * scale);
+  move->mouseLook->pitch = 30.0f;
+  seconds(0.1f);
+  EXPECT_GT(held.forward().y, 0.4f) << "following the look up";
+  move->mouseLook->pitch = 0.0f;
+  Weapon& gun = *weapons->CurrentWeapon();
+  gun.magazine = 0;
+  ASSERT_TRUE(gun.StartReload());
+  seconds(gun.reloadTime * 0.5f);
+  EXPECT_GT(distance(palm(left), held.TransformPoint(WeaponPlanFor(gun.weaponName).forendHold().at)), 0.15f) << "to the belt";
+  EXPECT_LT(distance(palm(right), held.TransformPoint(WeaponPlanFor(gun.weaponName).gripHold().at)), 0.02f * scale);
 }
 
 // Ammunition: the magazine, the reserve and the reload between them.

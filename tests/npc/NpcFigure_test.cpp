@@ -2,6 +2,8 @@
 #include "platform/engine/animation/Animation.h"
 #include "platform/engine/render/MeshShapes.h"
 #include "platform/engine/render/Renderer.h"
+#include "platform/kit/CharacterDamage.h"
+#include "platform/kit/NpcAttack.h"
 #include "platform/kit/NpcFigure.h"
 #include "platform/kit/PersonBody.h"
 
@@ -104,4 +106,27 @@ TEST_F(NpcFigureTest, TheGaitKeepsStepWithTheGround) {
     last = f.gaitPhase;
   }
   EXPECT_NEAR(cycles, pace / f.walkStride, 0.03f) << "a cycle a stride";
+}
+
+// A shot kicks the rifle back and up in the hands, which stay on it, and it settles; dying, the
+// hands let it go, it lies on the ground, and the arms go loose.
+TEST_F(NpcFigureTest, AShotKicksTheRifleInTheHandsAndDyingLetsItFall) {
+  AI& ai = hostile({0, 0, 8});
+  quiet(ai);
+  Transform& model = *ai.objectWithAnims;
+  Transform &gun = *model.Find("Hips/Rifle"), &right = *model.Find("Hips/ArmRight/ElbowRight");
+  ai.AnimationComponent->Play("idle");
+  frames(30);
+  Vec3 rest = gun.localPosition();
+  ai.GetComponent<NpcAttack>()->FireAt(ai.transform().position() + Vec3(0, 1.5f, 0), ai.transform().position() + Vec3(0, 1.5f, 20));
+  frames(2);
+  EXPECT_LT(gun.localPosition().z, rest.z - 0.02f) << "kicked back";
+  EXPECT_LT(distance(palm(right), gun.TransformPoint(person::kGripHand)), 0.02f) << "in the hand";
+  seconds(0.6f);
+  EXPECT_LT(distance(gun.localPosition(), rest), 0.005f) << "settled";
+
+  ai.GetComponent<CharacterDamage>()->ApplyDamage(1000.0f, nullptr, false);
+  seconds(1.0f);
+  EXPECT_LT(gun.position().y - ai.transform().position().y, 0.15f) << "on the ground";
+  EXPECT_GT(distance(palm(right), gun.TransformPoint(person::kGripHand)), 0.15f) << "out of the hands";
 }
