@@ -52,10 +52,16 @@ desktop::DesktopGame* freshWindow(benchmark::State& state) {
   return game;
 }
 
-// Frames as the benchmark asks, counted as frames a second.
+// Frames as the benchmark asks, counted as frames a second, with the triangles a frame hands the
+// driver (what a software renderer's time follows, whatever else loads the machine).
 void drawFrames(benchmark::State& state, desktop::DesktopGame& game) {
-  for (auto _ : state) game.frame(1.0f / 60.0f);
+  double triangles = 0;
+  for (auto _ : state) {
+    game.frame(1.0f / 60.0f);
+    triangles += static_cast<double>(game.drawnTriangles());
+  }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["triangles"] = benchmark::Counter(triangles, benchmark::Counter::kAvgIterations);
 }
 
 void BM_GameplayFrame(benchmark::State& state) {

@@ -362,6 +362,7 @@ bool DesktopGame::engineRan() const { return s_->engineRan; }
 void DesktopGame::setHelpShown(bool shown) { s_->help = shown; }
 void DesktopGame::setDebugView(bool shown) { s_->debug = shown; }
 int DesktopGame::drawnRenderers() const { return s_->renderer.drawnCount(); }
+long DesktopGame::drawnTriangles() const { return s_->renderer.drawnTriangles(); }
 const std::string& DesktopGame::rendererName() const { return s_->renderer.glRenderer(); }
 
 bool isSoftwareRenderer(const std::string& glRenderer) {

@@ -61,6 +61,8 @@ class DesktopGame {
   void setHelpShown(bool shown);
   void setDebugView(bool shown);
   int drawnRenderers() const;
+  // The triangles the last frame's 3-D view handed to the driver, every pass together.
+  long drawnTriangles() const;
   // The OpenGL renderer's name, as the driver gives it.
   const std::string& rendererName() const;
 

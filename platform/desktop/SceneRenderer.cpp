@@ -998,6 +998,7 @@ void SceneRenderer::warmUp(int width, int height) {
   textures_.erase(name);
   appliedLevel_ = -1;  // the level in use takes its own targets at the next drawing
   calls_ = 0;
+  triangles_ = 0;
 }
 
 void SceneRenderer::beginPreparing() {
@@ -1082,6 +1083,7 @@ float SceneRenderer::preparedShare() const {
 
 void SceneRenderer::draw(int width, int height, bool gizmos) {
   drawn_ = calls_ = 0;
+  triangles_ = 0;
   if (ready_) {
     applyQuality();
     collectGarbage();
@@ -1309,6 +1311,7 @@ void SceneRenderer::drawShadowPass(const std::map<const GpuMesh*, std::vector<In
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(), GL_STREAM_DRAW);
     glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
     ++calls_;
+    triangles_ += static_cast<long>(mesh->indexCount / 3) * static_cast<long>(list.size());
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -1380,6 +1383,7 @@ void SceneRenderer::drawBatch(const BatchKey& key, const std::vector<Instance>& 
   glDrawElementsInstanced(GL_TRIANGLES, key.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(instances.size()));
   if (twoSided) glEnable(GL_CULL_FACE);
   ++calls_;
+  triangles_ += static_cast<long>(key.mesh->indexCount / 3) * static_cast<long>(instances.size());
 }
 
 // Cells beyond the draw distance or out of view are left out; the farther half of the distance
@@ -1417,6 +1421,7 @@ void SceneRenderer::drawInstanceSet(const InstanceSet& set, const InstancedRende
     glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, uv)));
     glDrawElementsInstanced(GL_TRIANGLES, set.gpu.indexCount, GL_UNSIGNED_INT, nullptr, count);
     ++calls_;
+    triangles_ += static_cast<long>(set.gpu.indexCount / 3) * count;
   }
   if (m.surface == Surface::Foliage) glEnable(GL_CULL_FACE);
 }
@@ -1455,6 +1460,7 @@ void SceneRenderer::drawSky(const Mat4& viewProjection, const Vec3& eye, const V
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++calls_;
+  ++triangles_;
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);

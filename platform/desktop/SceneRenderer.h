@@ -62,9 +62,11 @@ class SceneRenderer {
 
   // Draws every camera into a framebuffer of width x height pixels.
   void draw(int width, int height, bool gizmos);
-  // Renderers drawn in the last draw (all cameras together), and the draw calls that took.
+  // Renderers drawn in the last draw (all cameras together), the draw calls that took and the
+  // triangles they handed to the driver (every pass, before culling).
   int drawnCount() const { return drawn_; }
   int drawCalls() const { return calls_; }
+  long drawnTriangles() const { return triangles_; }
   const std::string& glRenderer() const { return glRenderer_; }
 
  private:
@@ -179,6 +181,7 @@ class SceneRenderer {
   unsigned uploadTexture(const std::string& name, int size, const std::vector<std::uint8_t>& pixels);
 
   int drawn_ = 0, calls_ = 0;
+  long triangles_ = 0;
   bool ready_ = false;
   std::string glRenderer_;
 };

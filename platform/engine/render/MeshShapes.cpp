@@ -162,7 +162,7 @@ void rod(Mesh& m, const Vec3& a, const Vec3& b, float ra, float rb, const Color&
 
 void tube(Mesh& m, const std::vector<Vec3>& points, const std::vector<float>& radii, const Paint& p, int sides) {
   if (points.size() < 2 || radii.size() != points.size()) return;
-  sides = coarser(sides, 4);
+  sides = coarser(sides, 3);
   size_t v = m.positions.size(), i = m.indices.size();
   auto base = static_cast<std::uint32_t>(v);
   const size_t n = points.size();
