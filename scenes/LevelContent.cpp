@@ -132,7 +132,7 @@ std::array<LevelContent, kLevelCount> withNpcs(std::array<LevelContent, kLevelCo
 std::array<LevelContent, kLevelCount> withSurroundings(std::array<LevelContent, kLevelCount> levels) {
   levels[0].surroundings.checkpoints = {{-5, 0, 8}, {-12, 0, 14}, {-18, 0, 21}};
 
-  levels[1].surroundings.weapons = {{2, {3, 0, 7}}};
+  levels[1].surroundings.weapons = {{2, {-3, 0, 7}}};
   levels[1].surroundings.windPumps = {{-18, 0, 12}};
 
   Surroundings& river = levels[2].surroundings;
@@ -140,7 +140,7 @@ std::array<LevelContent, kLevelCount> withSurroundings(std::array<LevelContent, 
   river.wardenLoop = {{-48, 0, 40}, {-48, 0, 56}};
   river.deepWater = ContentBox{{50, 0, 75}, {24, kDeepWaterBed, 12}};
 
-  levels[3].surroundings.weapons = {{3, {-3, 0, 8}}};
+  levels[3].surroundings.weapons = {{3, {3, 0, 8}}};
 
   levels[4].surroundings.wardenLoop = {{25, 0, -5}, {45, 0, -5}, {45, 0, 15}, {25, 0, 15}};
 

@@ -83,6 +83,14 @@ TEST(LevelContentTable, EveryLevelPlacesItsAnimalsAndLionsWhereTheyCanBeHunted) 
       }
     }
   }
+  // Nothing of the surroundings is laid out where a person stands at the start: a ranger posted on
+  // a weapon crate stands in its beam.
+  for (int level = 0; level < kLevelCount; ++level) {
+    const LevelContent& c = table[static_cast<size_t>(level)];
+    for (const WeaponPickup& w : c.surroundings.weapons)
+      for (const NpcPost& post : c.npcs.posts)
+        EXPECT_GE(flat(w.at, post.position), 3.0f) << "level " << level << ": weapon " << w.weaponNumber << " crate by an NPC";
+  }
   // Harder with the index: the target never falls over the first eight levels.
   for (int level = 1; level < 8; ++level) EXPECT_GT(LevelTriggers::kTargets[level], LevelTriggers::kTargets[level - 1]);
 }
