@@ -45,6 +45,7 @@
 #include "scenes/MenuWidgets.h"
 #include "scenes/SettingsScreen.h"
 #include "flow/SettingsKeys.h"
+#include "hud/AmmoCounter.h"
 #include "hud/TimedPanel.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/animation/Animator.h"
@@ -416,7 +417,7 @@ void placeWeaponPickup(const LevelContent& content, const WeaponPickup& w, GameO
   panel.AddComponent<Image>().color = Color{0, 0, 0, 0.55f};
   char line[160];
   std::snprintf(line, sizeof line, "%s unlocked: damage %.0f, range %.0f, magazine %d, %d spare. Tab switches weapons",
-                kind.name.c_str(), kind.damage, kind.range, kind.magazineSize, kind.reserve);
+                AmmoCounter::DisplayName(kind.name).c_str(), kind.damage, kind.range, kind.magazineSize, kind.reserve);
   Ref<Text> text;
   label(panel, "Text", text, {0.5f, 0.5f}, {0, 0}, TextAnchor::MiddleCenter)
       .GetComponent<RectTransform>()
