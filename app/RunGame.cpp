@@ -7,8 +7,8 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/app/FrameLog.h"
-#include "scenes/Terrain.h"
 #include "flow/SettingsKeys.h"
+#include "scenes/GameScenes.h"
 
 #ifdef SH_HAVE_DESKTOP
 #include "platform/desktop/DesktopGame.h"
@@ -86,9 +86,9 @@ int runGame(const Options& opt) {
         return ++frame <= limit && bot->step();
       };
     }
-    // The levels' ground is made ahead on a thread of its own, the stored level's first, so that
-    // no level start in the window waits for it.
-    MakeLevelTerrainsAhead(Prefs::GetInt(keys::Level));
+    // The levels' ground and the game's sounds are made ahead, so that no level start in the
+    // window waits for them.
+    SceneContentAhead ahead(Prefs::GetInt(keys::Level));
     bool noWindow = false;
     int status = desktop::RunDesktopGame(run, noWindow);
     if (!noWindow) {

@@ -162,7 +162,8 @@ void DesktopGame::State::drawLoadingScreen(int width, int height, float share) {
   float half = std::min(400.0f * k, io.DisplaySize.x * 0.4f), top = centre.y + 34.0f * k, bottom = top + 10.0f * k;
   share = std::clamp(share, 0.0f, 1.0f);
   d.AddRectFilled({centre.x - half, top}, {centre.x + half, bottom}, IM_COL32(40, 40, 40, 255), 5.0f * k);
-  d.AddRectFilled({centre.x - half, top}, {centre.x - half + 2.0f * half * share, bottom}, IM_COL32(140, 140, 140, 255), 5.0f * k);
+  if (share > 0.0f)
+    d.AddRectFilled({centre.x - half, top}, {centre.x - half + 2.0f * half * share, bottom}, IM_COL32(140, 140, 140, 255), 5.0f * k);
   float glint = static_cast<float>(std::fmod(static_cast<double>(SDL_GetTicks64()) / 900.0, 1.0));
   float gx = centre.x - half + 2.0f * half * glint;
   d.AddRectFilled({std::max(centre.x - half, gx - 30.0f * k), top}, {std::min(centre.x + half, gx + 30.0f * k), bottom},

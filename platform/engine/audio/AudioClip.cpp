@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 
 namespace sh {
 
@@ -87,7 +88,10 @@ const std::vector<std::string>& ProceduralSound::kinds() {
 
 AudioClipRef ProceduralSound::Make(const std::string& kind) {
   // Clips are immutable: every emitter of a kind shares one, so scene loads add no new sound data.
+  // Clips may be made ahead on another thread: one thread makes at a time.
+  static std::mutex lock;
   static std::map<std::string, AudioClipRef> made;
+  std::lock_guard hold(lock);
   if (auto it = made.find(kind); it != made.end()) return it->second;
   AudioClipRef clip = generate(kind);
   if (clip) made[kind] = clip;

@@ -38,7 +38,8 @@ class ProceduralSound {
   // Generates a clip of one kind: "click", "shot", "footstep", "voice", "splash", "pickup",
   // "empty click", a weapon's shot of ProceduralShot, or a voice line or footfall of
   // ProceduralVoice; nullptr for any other kind. The same kind always gives the same samples.
-  // Music themes are made by ProceduralMusic.
+  // Music themes are made by ProceduralMusic. Each kind is made once a run, by whichever thread
+  // asks for it first.
   static AudioClipRef Make(const std::string& kind);
   // The kinds Make knows.
   static const std::vector<std::string>& kinds();
