@@ -132,6 +132,33 @@ void AgentsStep(benchmark::State& state) {
 }
 BENCHMARK(AgentsStep)->Unit(benchmark::kMicrosecond);
 
+// 400 agents as the game has them: a focus (the player's view) in the middle, a quarter of them
+// standing with nowhere to go, the rest walking to new trips as they arrive.
+void AgentsStepTiered(benchmark::State& state) {
+  Baked& b = baked();
+  b.nav.setFocus({0, 0, 0}, 60);
+  std::vector<NavAgentId> ids;
+  for (int i = 0; i < 400; ++i) {
+    auto& [from, to] = b.trips[size_t(i) % b.trips.size()];
+    ids.push_back(b.nav.addAgent(from));
+    if (i % 4 != 0) b.nav.setDestination(ids.back(), to);
+  }
+  size_t next = 0;
+  auto step = [&] {
+    b.nav.update(1.0f / 60);
+    for (size_t i = 0; i < ids.size(); ++i)
+      if (i % 4 != 0 && !b.nav.agentState(ids[i]).hasPath)
+        b.nav.setDestination(ids[i], b.trips[next++ % b.trips.size()].second);
+  };
+  for (int i = 0; i < 60; ++i) step();
+  for (auto _ : state) step();
+  state.counters["stepped"] = b.nav.lastUpdateStats().stepped;
+  state.counters["samples"] = b.nav.lastUpdateStats().velocitySamples;
+  for (NavAgentId id : ids) b.nav.removeAgent(id);
+  b.nav.clearFocus();
+}
+BENCHMARK(AgentsStepTiered)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 namespace {

@@ -114,6 +114,7 @@ void NavigationService::noteRefusal(NavMeshAgent& a, const NavAgentState& s) {
 void NavigationService::attach(NavMeshAgent& a) {
   if (a.id_ != kNoAgent) return;
   a.id_ = world_.addAgent(a.transform().position(), a.params());
+  a.pushed_ = false;
   world_.setFacing(a.id_, a.transform().forward());
   NavAgentState s = world_.agentState(a.id_);
   noteRefusal(a, s);

@@ -12,13 +12,18 @@ NavAgentParams NavMeshAgent::params() const {
 
 void NavMeshAgent::push() {
   if (id_ == kNoAgent) return;
+  // Only what changed since the last push goes to the world (every agent is pushed every frame).
+  NavAgentParams p = params();
+  bool same = pushed_ && p.radius == pushedParams_.radius && p.height == pushedParams_.height &&
+              p.speed == pushedParams_.speed && p.acceleration == pushedParams_.acceleration &&
+              p.angularSpeed == pushedParams_.angularSpeed && p.stoppingDistance == pushedParams_.stoppingDistance;
+  if (same && isStopped == pushedStopped_) return;
   NavMeshWorld& w = NavigationService::get().world();
-  NavAgentParams p = params(), old = w.agentParams(id_);
-  if (p.radius != old.radius || p.height != old.height || p.speed != old.speed ||
-      p.acceleration != old.acceleration || p.angularSpeed != old.angularSpeed ||
-      p.stoppingDistance != old.stoppingDistance)
-    w.setAgentParams(id_, p);
-  if (w.agentState(id_).stopped != isStopped) w.setStopped(id_, isStopped);
+  if (!same) w.setAgentParams(id_, p);
+  if (!pushed_ || isStopped != pushedStopped_) w.setStopped(id_, isStopped);
+  pushed_ = true;
+  pushedParams_ = p;
+  pushedStopped_ = isStopped;
 }
 
 bool NavMeshAgent::SetDestination(const Vec3& target) {

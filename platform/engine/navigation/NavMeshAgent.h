@@ -46,6 +46,9 @@ class NavMeshAgent : public Component {
   NavAgentId id_ = kNoAgent;
   unsigned long placedStamp_ = 0;
   Vec3 placedAt_{0};  // where the service last put the object (NaN: put it again)
+  bool pushed_ = false;           // the fields below went to the world as they are
+  NavAgentParams pushedParams_;
+  bool pushedStopped_ = false;
   bool refusalLogged_ = false;
 };
 

@@ -31,6 +31,18 @@ float pathLength(const Vec3& from, const float* corners, int count) {
   return total;
 }
 
+// A horizontal unit facing turned about the up axis towards another by at most maxDegrees, so
+// that a turn to the opposite direction goes round, not over (the way the yaw grows).
+Vec3 turnedTowards(const Vec3& facing, const Vec3& goal, float maxDegrees) {
+  float ahead = facing.x * goal.x + facing.z * goal.z;   // cosine of the angle between them
+  float left = facing.z * goal.x - facing.x * goal.z;    // its sine, turning as yaw grows
+  float step = std::min(maxDegrees, 180.0f) * kDeg2Rad;
+  float cosStep = std::cos(step);
+  if (ahead >= cosStep) return goal;
+  float sinStep = left < 0 ? -std::sin(step) : std::sin(step);
+  return glm::normalize(Vec3(facing.x * cosStep + facing.z * sinStep, 0, facing.z * cosStep - facing.x * sinStep));
+}
+
 NavAgentParams sanitized(NavAgentParams p) {
   auto fix = [](float v, float fallback, float lo) { return std::isfinite(v) ? std::max(v, lo) : fallback; };
   NavAgentParams d;
@@ -46,9 +58,10 @@ NavAgentParams sanitized(NavAgentParams p) {
 }  // namespace
 
 // The crowd's ranges grow with the radius; it must stay within the radius the crowd was made for.
-// A far agent looks about less (fewer neighbours and walls to avoid), skips the shortcuts along
-// its corridor and, stepped every other frame, changes its velocity twice as fast when it is.
-// An agent going nowhere only needs the neighbours it could touch.
+// A far agent keeps apart from its neighbours by steering away from them instead of sampling
+// velocities, looks about less, skips the shortcuts along its corridor and, stepped every other
+// frame, changes its velocity twice as fast when it is. An agent going nowhere only needs the
+// neighbours it could touch.
 dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed, float maxRadius, int tier) {
   dtCrowdAgentParams c{};
   c.radius = std::min(p.radius, maxRadius);
@@ -59,9 +72,10 @@ dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed, float max
   if (tier == kAvoidNone) c.collisionQueryRange = c.radius + maxRadius;
   c.pathOptimizationRange = c.radius * 30;
   c.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
-  if (tier == kAvoidNear) c.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
-  if (tier != kAvoidNone) c.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-  c.obstacleAvoidanceType = static_cast<unsigned char>(tier == kAvoidFar ? kAvoidFar : kAvoidNear);
+  if (tier == kAvoidNear) c.updateFlags |= DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OBSTACLE_AVOIDANCE;
+  if (tier == kAvoidFar) c.updateFlags |= DT_CROWD_SEPARATION;
+  c.separationWeight = 2.0f;
+  c.obstacleAvoidanceType = 0;
   c.queryFilterType = 0;
   return c;
 }
@@ -166,16 +180,12 @@ void NavMeshWorld::Impl::rebuildCrowd(float maxAgentRadius) {
     crowd.reset();
     return;
   }
-  // Near the focus the careful sampling; far from it a coarse one.
-  dtObstacleAvoidanceParams near = *crowd->getObstacleAvoidanceParams(kAvoidNear);
+  // The careful sampling of the agents near the focus.
+  dtObstacleAvoidanceParams near = *crowd->getObstacleAvoidanceParams(0);
   near.adaptiveDivs = 7;
   near.adaptiveRings = 2;
   near.adaptiveDepth = 3;
-  crowd->setObstacleAvoidanceParams(kAvoidNear, &near);
-  dtObstacleAvoidanceParams far = near;
-  far.adaptiveDivs = 5;
-  far.adaptiveDepth = 1;
-  crowd->setObstacleAvoidanceParams(kAvoidFar, &far);
+  crowd->setObstacleAvoidanceParams(0, &near);
   for (auto& [id, a] : agents) {
     place(a, a.position);
     if (a.wantsDestination) requestTarget(a);
@@ -439,13 +449,8 @@ void NavMeshWorld::update(float dt) {
     // A resting far agent is shown where its velocity has carried it since its last step.
     a.position = vec3(ca->npos) + Vec3(ca->vel[0], 0, ca->vel[2]) * a.restedFor;
     Vec3 flat(ca->vel[0], 0, ca->vel[2]);
-    if (glm::length(flat) > 0.1f) {
-      // About the up axis, so that a turn to the opposite direction goes round, not over.
-      float now = std::atan2(a.facing.x, a.facing.z) * kRad2Deg;
-      float goal = std::atan2(flat.x, flat.z) * kRad2Deg;
-      float yaw = (now + std::clamp(deltaAngle(now, goal), -a.params.angularSpeed * dt, a.params.angularSpeed * dt)) * kDeg2Rad;
-      a.facing = Vec3(std::sin(yaw), 0, std::cos(yaw));
-    }
+    float speed = glm::length(flat);
+    if (speed > 0.1f) a.facing = turnedTowards(a.facing, flat / speed, a.params.angularSpeed * dt);
   }
 }
 

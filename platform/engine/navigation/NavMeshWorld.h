@@ -67,8 +67,9 @@ struct NavAgentParams {
 };
 
 // How the crowd steps an agent (see NavMeshWorld::setFocus): near the focus every frame with a
-// careful avoidance; far from it every other frame with a coarse one; with nowhere to go, not
-// at all once it has come to rest (the others still steer round it and collide with it).
+// careful avoidance; far from it every other frame, keeping apart from its neighbours by a
+// cheaper steer; with nowhere to go, not at all once it has come to rest (the others still
+// steer round it and collide with it).
 enum class NavStepTier { Near, Far, Idle };
 
 // What the last update did, for tests and benchmarks.
@@ -154,9 +155,9 @@ class NavMeshWorld {
   // The corners of the agent's current path from its position.
   std::vector<Vec3> agentPathCorners(NavAgentId id) const;
   // Agents farther than nearDistance from the point (the player's view) are stepped every other
-  // frame (their positions carried on by their velocity in between) and avoid each other with a
-  // coarser sampling; agents with nowhere to go rest once they stand still. Without a focus every
-  // agent on its way counts as near.
+  // frame (their positions carried on by their velocity in between) and keep apart by a cheaper
+  // steer; agents with nowhere to go rest once they stand still. Without a focus every agent on
+  // its way counts as near.
   void setFocus(const Vec3& point, float nearDistance);
   void clearFocus();
   int crowdCapacity() const;

@@ -71,9 +71,9 @@ struct NavMeshWorld::Impl {
   const dtCrowdAgent* crowdAgent(const Agent& a) const;
 };
 
-// Avoidance tiers: near the focus the crowd's careful sampling, far from it a coarse one (and a
-// step every other frame), and none for an agent that is not going anywhere. The first two are
-// also the crowd's avoidance parameter sets.
+// Avoidance tiers: near the focus the crowd's careful velocity sampling, far from it a steer
+// away from the neighbours (and a step every other frame), and none for an agent that is not
+// going anywhere.
 enum AvoidanceTier { kAvoidNear = 0, kAvoidFar = 1, kAvoidNone = 2 };
 
 dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed, float maxRadius, int tier);

@@ -279,6 +279,29 @@ NavGeometry openGround() {
   return g;
 }
 
+// The facing turns towards the motion at the agent's angular speed; an about-turn goes round.
+TEST(NavCrowd, FacingTurnsAtTheAngularSpeedAndGoesRound) {
+  NavMeshWorld nav;
+  ASSERT_TRUE(nav.bake(openGround()));
+  NavAgentParams p;
+  p.angularSpeed = 90;
+  NavAgentId id = nav.addAgent({0, 0, 0}, p);
+  nav.setFacing(id, vec::forward);
+  ASSERT_TRUE(nav.setDestination(id, {0, 0, -30}));
+  float yaw = 0;
+  for (int i = 0; i < 60; ++i) {
+    nav.update(1.0f / 60);
+    Vec3 f = nav.agentState(id).facing;
+    EXPECT_NEAR(glm::length(f), 1.0f, 1e-4f);
+    float now = std::atan2(f.x, f.z) * 57.29578f;
+    EXPECT_LE(deltaAngle(yaw, now), 1.5f + 1e-3f) << "frame " << i;
+    yaw = now;
+  }
+  EXPECT_GT(yaw, 30.0f) << "went round, not over";
+  for (int i = 0; i < 60 * 3; ++i) nav.update(1.0f / 60);
+  EXPECT_NEAR(nav.agentState(id).facing.z, -1.0f, 1e-3f);
+}
+
 // Far from the focus an agent is stepped every other frame, yet it is shown moving every frame
 // and at its speed; once near, it is stepped every frame again.
 TEST(NavCrowdTiers, AFarAgentIsSteppedEveryOtherFrameUntilItComesNear) {
