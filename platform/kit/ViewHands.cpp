@@ -99,6 +99,18 @@ bool ViewHands::MagazineInHand(const WeaponPlan& plan, float share) {
   return out;
 }
 
+bool ViewHands::RoundInHand(const WeaponPlan& plan, float share) {
+  // From the belt to the port: a shell a trip, cartridges until the last is in.
+  const ReloadStep* last = nullptr;
+  bool more = false;
+  for (const ReloadStep& step : plan.reload) {
+    bool feeds = step.sound == ReloadSound::ShellIn || step.sound == ReloadSound::CartridgeIn;
+    if (step.share <= share) last = &step;
+    else if (feeds) more = true;
+  }
+  return last && more && (last->sound == ReloadSound::Pouch || last->sound == ReloadSound::CartridgeIn);
+}
+
 ViewHands::Place ViewHands::place(const WeaponPlan& plan, int hand, Spot spot, float actionOpen) const {
   const Transform& model = view->model->transform();
   float stroke = plan.actionStroke > 0.0f ? plan.actionStroke : 0.05f;
@@ -192,6 +204,10 @@ void ViewHands::LateUpdate() {
     reachFor(hand);
   }
   if (share >= 0.0f && view->action) view->action->transform().setLocalPosition(Vec3(0, 0, -plan.actionStroke * open));
+  if (round) {
+    bool carried = share >= 0.0f && RoundInHand(plan, share);
+    if (round->activeSelf() != carried) round->SetActive(carried);
+  }
   if (magazine) {
     bool held = share >= 0.0f && MagazineInHand(plan, share) && hands[1];
     magazine->setLocalPosition(held ? hands[1]->localPosition() - plan.magazineHold().at : Vec3(0));
@@ -214,6 +230,11 @@ ViewHands& AddViewHands(GameObject& g, ViewWeapon& view, Transform& eye) {
     hands.hands[side] = &part(right ? "HandRight" : "HandLeft", model, right ? PersonPart::Hand : PersonPart::LeftHand);
     hands.arms[side] = &part(right ? "ArmRight" : "ArmLeft", model, PersonPart::UpperArm);
     hands.elbows[side] = &part(right ? "ForearmRight" : "ForearmLeft", *hands.arms[side], PersonPart::Sleeve);
+  }
+  const std::string name = view.weapon ? view.weapon->weaponName : std::string();
+  if (WeaponPlanFor(name).feedsRounds()) {
+    hands.round = &AddViewPart("Round", *hands.hands[1], [name] { return RoundMesh(name); }).gameObject();
+    hands.round->SetActive(false);
   }
   return hands;
 }

@@ -34,6 +34,8 @@ class ViewHands : public Component {
   static float ReloadActionOpen(const WeaponPlan& plan, float share);
   // Whether the magazine is in the off hand at a share of the reload (out of the weapon).
   static bool MagazineInHand(const WeaponPlan& plan, float share);
+  // Whether the off hand carries a round to feed in at a share of the reload.
+  static bool RoundInHand(const WeaponPlan& plan, float share);
 
   // The shoulders in the eye's space (0 right, 1 left), out of the view.
   std::array<Vec3, 2> shoulders{Vec3(0.19f, -0.3f, -0.06f), Vec3(-0.21f, -0.3f, -0.02f)};
@@ -44,6 +46,7 @@ class ViewHands : public Component {
   Ref<Transform> eye;  // the camera the shoulders stay with
   std::array<Ref<Transform>, 2> hands, arms, elbows;
   Ref<Transform> magazine;  // the weapon's detachable magazine, when it has one
+  Ref<GameObject> round;    // a round in the off hand, for a weapon fed by hand
 
   void LateUpdate() override;
 

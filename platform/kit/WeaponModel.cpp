@@ -385,6 +385,32 @@ float WeaponPlan::actionTravel(float sinceShot) const {
   return actionStroke * std::sin(kPi * s);
 }
 
+bool WeaponPlan::feedsRounds() const {
+  for (const ReloadStep& step : reload)
+    if (step.sound == ReloadSound::ShellIn || step.sound == ReloadSound::CartridgeIn) return true;
+  return false;
+}
+
+MeshPtr RoundMesh(const std::string& weapon) {
+  static std::map<std::string, MeshPtr> cache;
+  const WeaponPlan& plan = WeaponPlanFor(weapon);
+  std::lock_guard<std::mutex> hold(meshLock());
+  MeshPtr& slot = cache[plan.name];
+  if (!slot) {
+    auto m = std::make_shared<Mesh>();
+    const Color brass{0.78f, 0.6f, 0.25f, 1}, hull{0.65f, 0.1f, 0.08f, 1}, copper{0.62f, 0.36f, 0.2f, 1};
+    if (plan.pump) {
+      cylinder(*m, {0, -0.035f, 0}, {0, 0.022f, 0}, 0.0115f, hull);
+      cylinder(*m, {0, 0.022f, 0}, {0, 0.035f, 0}, 0.0122f, 0.0122f, brass, shade(brass, 0.8f));
+    } else {
+      cylinder(*m, {0, -0.03f, 0}, {0, 0.012f, 0}, 0.0062f, 0.0062f, brass, shade(brass, 0.8f));
+      cylinder(*m, {0, 0.012f, 0}, {0, 0.034f, 0}, 0.0045f, 0.0015f, copper, copper);
+    }
+    slot = m;
+  }
+  return slot;
+}
+
 MeshPtr MuzzleFlashMesh() {
   static const MeshPtr flash = [] {
     auto m = std::make_shared<Mesh>();

@@ -79,6 +79,8 @@ struct WeaponPlan {
   Hold magazineHold() const;  // the magazine's foot (a pistol's in its grip)
   Hold actionHold() const;  // the bolt's knob, the slide's rear, the charging handle (a shotgun: its pump)
   Vec3 port() const;        // where rounds go in: the open bolt's top, the shotgun's loading port
+  // Whether the reload feeds rounds in by hand (cartridges or shells).
+  bool feedsRounds() const;
   bool detachableMagazine() const { return slide || magazine == Magazine::Box || magazine == Magazine::Curved; }
   float gripZ() const;      // the grip's top along the receiver
 };
@@ -98,6 +100,9 @@ enum class WeaponPart { Whole, Frame, Action, Magazine };
 // petals along +z, one long, hot at its root and fading at the tips).
 MeshPtr WeaponMesh(const std::string& weapon, WeaponPart part = WeaponPart::Whole);
 MeshPtr MuzzleFlashMesh();
+// A round of the weapon's, as a hand feeds it in: a shotgun's shell (a red hull on a brass head),
+// any other weapon's cartridge; lengthwise along y, centred on the origin. Shared per weapon.
+MeshPtr RoundMesh(const std::string& weapon);
 
 // The sound of a weapon's reload, its steps spread over `reloadTime` seconds (named "reload-"
 // and the plan's name); made once per weapon and time, and shared.

@@ -351,8 +351,8 @@ TEST_F(ViewWeaponTest, DuringAReloadTheHandsWorkTheWeaponsSteps) {
     const ViewHands& h = *shotgun.GetComponent<ViewHands>();
     const WeaponPlan& plan = WeaponPlanFor(shotgun.weaponName);
     const Transform& model = current().model->transform();
-    int fed = 0;
-    bool away = true;
+    int fed = 0, carried = 0;
+    bool away = true, inHand = false;
     float pumpBack = 0.0f;
     while (shotgun.reloading) {
       frames(1);
@@ -360,8 +360,12 @@ TEST_F(ViewWeaponTest, DuringAReloadTheHandsWorkTheWeaponsSteps) {
       if (away && toPort < 0.01f) ++fed;
       away = away ? toPort < 0.01f ? false : true : toPort > 0.03f;
       pumpBack = std::min(pumpBack, current().action->transform().localPosition().z);
+      carried += !inHand && h.round->activeSelf();
+      inHand = h.round->activeSelf();
     }
     EXPECT_EQ(fed, 4) << "shells fed one by one";
+    EXPECT_EQ(carried, 4) << "each carried from the belt in the hand";
+    EXPECT_FALSE(h.round->activeSelf());
     EXPECT_LT(pumpBack, -0.8f * plan.actionStroke) << "then the pump racked";
   }
   {
