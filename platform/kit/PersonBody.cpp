@@ -151,6 +151,7 @@ void hand(Mesh& m, const PersonLook& l) {
   Paint skin = flat(l.skin), knuckles = flat(shade(l.skin, 0.9f));
   ellipsoid(m, {0.024f, 0.0f, -0.03f}, {0.017f, 0.043f, 0.042f}, skin);  // palm
   tube(m, {0.018f, 0.0f, -0.05f}, kWrist, 0.026f, 0.024f, skin, 10);       // heel of the hand to the wrist
+  DetailScope small(kDetailLevels - 1);  // a finger is a few pixels thick even this close
   for (int f = 0; f < 4; ++f) {
     float y = 0.03f - 0.02f * static_cast<float>(f), r = f == 3 ? 0.0085f : 0.0098f;
     Vec3 knuckle{0.026f, y, 0.006f}, middle{0.012f, y, 0.026f}, tip{-0.014f, y, 0.022f}, end{-0.022f, y, 0.004f};
