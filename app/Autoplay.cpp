@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "flow/GameManager.h"
 #include "hud/DialgueManager.h"
@@ -44,7 +45,7 @@ constexpr float kNpcEngageDistance = 18.0f;   // walk this near an NPC being fou
 constexpr float kRangerPatience = 25.0f;      // game seconds into a level the bot tries to call a ranger
 
 // An object by name (first in scene order, active or not) or by a path from a root.
-GameObject* findObject(const std::string& path) {
+GameObject* lookUp(const std::string& path) {
   size_t slash = path.find('/');
   for (GameObject* g : Engine::get().objectsNamed(path.substr(0, slash), true, false)) {
     if (slash == std::string::npos) return g;
@@ -53,6 +54,26 @@ GameObject* findObject(const std::string& path) {
     return t ? &t->gameObject() : nullptr;
   }
   return nullptr;
+}
+
+// The same, remembered while the scene's structure (objects, names, activity, parents) stays as
+// it was: the bot asks for the same few dialogs and panels every frame.
+GameObject* findObject(const std::string& path) {
+  struct Found {
+    Ref<GameObject> object;
+    bool none = false;
+  };
+  static std::unordered_map<std::string, Found> found;
+  static unsigned long version = ~0ul;
+  if (Engine::get().structureVersion() != version) {
+    found.clear();
+    version = Engine::get().structureVersion();
+  }
+  auto it = found.find(path);
+  if (it != found.end() && (it->second.none || it->second.object)) return it->second.object.get();
+  GameObject* g = lookUp(path);
+  found[path] = Found{g, g == nullptr};
+  return g;
 }
 
 bool shown(const std::string& path) {

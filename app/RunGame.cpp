@@ -40,6 +40,7 @@ long autoplayFrameLimit(int levels) { return 60L * 60 * 10 * levels; }
 // Frames of 1/60 s as fast as the machine runs them, until the bot is done.
 int runHeadlessAutoplay(const Options& opt) {
   freshStoreForBot(opt);
+  Engine::get().setPresenting(false);  // nothing draws: the figures' limbs and the HUD's aim wait
   Autoplay bot(opt.levels, std::cout);
   if (SceneManager::sceneCount() == 0) {
     std::cerr << "hunt: no scenes to play\n";

@@ -8,6 +8,7 @@
 namespace sh {
 
 void EnemyHealthBars::Update() {
+  if (!Engine::get().presenting()) return;  // the bar and its aim ray are for the eye alone
   float dt = Time::deltaTime();
   if (PlayerCamera) {
     Ray ray = PlayerCamera->ViewportPointToRay(Vec3(0.5f, 0.5f, 0.0f));

@@ -86,6 +86,8 @@ void AnimalFigure::LateUpdate() {
   }
   lastPosition_ = at;
   placed_ = true;
+  // The gait goes on above; the body's parts carry no collider, so only what is seen waits.
+  if (!Engine::get().presenting()) return;
   if (const Camera* eye = Camera::main(); eye && !eye->orthographic) {
     int level = shapes::DetailFor(distance(eye->transform().position(), at), eye->fieldOfView, detail);
     if (level != detail) ShowDetail(level);

@@ -158,6 +158,7 @@ void Engine::registerObject(std::unique_ptr<GameObject> object, Transform* paren
   objects_.push_back(std::move(object));
   if (parent) {
     g.transform_->parent_ = parent;
+    g.transform_->worldAt_ = g.transform_->rotationAt_ = Transform::kNotKept;
     parent->children_.push_back(g.transform_);
     g.activeInHierarchy_ = g.activeSelf_ && parent->gameObject().activeInHierarchy_;
   } else {

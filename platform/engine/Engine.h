@@ -109,6 +109,12 @@ class Engine {
   // until it is done instead of running a frame that stalls.
   bool workingAhead() const;
 
+  // Whether anything shows this world to a player or a test (true unless the run says nothing
+  // ever will, as the headless autoplay does). Work whose only result is what is seen, such as
+  // the figures' limbs and the health bar under the crosshair, is skipped while it is false.
+  bool presenting() const { return presenting_; }
+  void setPresenting(bool on) { presenting_ = on; }
+
   // Quitting.
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -206,6 +212,7 @@ class Engine {
   int pendingScene_ = -1;
   int activeScene_ = -1;
   bool quitRequested_ = false;
+  bool presenting_ = true;
   bool dirtyDestroy_ = false;
   bool loadingScene_ = false;
   int scenesLoaded_ = 0;

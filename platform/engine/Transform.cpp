@@ -1,6 +1,6 @@
 #include "platform/engine/Transform.h"
 
-#include <sstream>
+#include <string_view>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -56,9 +56,13 @@ void Transform::setLocalScale(const Vec3& s) {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
+  unsigned long now = worldStamp();
+  if (worldAt_ == now) return world_;
   Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                glm::scale(Mat4(1.0f), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+  worldAt_ = now;
+  return world_;
 }
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
@@ -69,7 +73,15 @@ void Transform::setPosition(const Vec3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
   touch();
 }
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Transform::rotation() const {
+  if (!parent_) return localRotation_;
+  unsigned long now = worldStamp();
+  if (rotationAt_ != now) {
+    worldRotation_ = parent_->rotation() * localRotation_;
+    rotationAt_ = now;
+  }
+  return worldRotation_;
+}
 void Transform::setRotation(const Quat& q) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
   touch();
@@ -125,9 +137,12 @@ Transform* Transform::GetChild(int index) const {
 
 Transform* Transform::Find(const std::string& nameOrPath) const {
   const Transform* cur = this;
-  std::stringstream ss(nameOrPath);
-  std::string part;
-  while (std::getline(ss, part, '/')) {
+  // The names between the slashes, one by one (a slash at the very end ends the path).
+  std::string_view rest = nameOrPath;
+  while (!rest.empty()) {
+    size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     const Transform* next = nullptr;
     for (Transform* c : cur->children_)
       if (!c->gameObject().destroyRequested() && c->gameObject().name() == part) {

@@ -91,6 +91,7 @@ class Transform : public Component {
   friend class Engine;
   void touch();
   void addWatchedBelow(int delta);
+  static constexpr unsigned long kNotKept = ~0ul;
   Vec3 localPosition_{0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};
@@ -99,6 +100,12 @@ class Transform : public Component {
   unsigned long stamp_ = 0;
   int watches_ = 0;       // watch requests on this transform
   int watchedBelow_ = 0;  // watch requests on this transform and its descendants
+  // The world matrix and rotation as last worked out, and the world stamp they were worked out
+  // at: read again while no placement up the chain has changed since.
+  mutable Mat4 world_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable unsigned long worldAt_ = kNotKept;
+  mutable unsigned long rotationAt_ = kNotKept;
 };
 
 }  // namespace sh

@@ -120,7 +120,7 @@ void NpcFigure::ShowDetail(int level) {
 
 void NpcFigure::step(float dt) {
   Vec3 at = transform().position();
-  if (const Camera* eye = Camera::main(); eye && !eye->orthographic) {
+  if (const Camera* eye = Camera::main(); eye && !eye->orthographic && Engine::get().presenting()) {
     int level = shapes::DetailFor(distance(eye->transform().position(), at), eye->fieldOfView, detail);
     if (level != detail) ShowDetail(level);
   }
@@ -154,13 +154,15 @@ void NpcFigure::LateUpdate() {
     body->setLocalPosition(Vec3(0, bodyHeight * (1.0f - 0.8f * p.fall) + p.bob, 0));
     body->setLocalRotation(euler(p.lean - 85.0f * p.fall, 0, 0));
   }
+  holdWeapon(p);
+  // The hips and the weapon carry the muzzle the shots leave from; the limbs are only seen.
+  if (!Engine::get().presenting()) return;
   // The legs stay under the hips as the body leans; they follow it down as it falls.
   if (legLeft) legLeft->setLocalRotation(euler(-p.legSwing - p.lean, 0, 0));
   if (legRight) legRight->setLocalRotation(euler(p.legSwing - p.lean, 0, 0));
   if (kneeLeft) kneeLeft->setLocalRotation(euler(p.kneeLeft, 0, 0));
   if (kneeRight) kneeRight->setLocalRotation(euler(p.kneeRight, 0, 0));
   if (head) head->setLocalRotation(euler(12.0f * p.aim - 0.6f * p.lean * (1.0f - p.fall) - 0.6f * aimPitch * (1.0f - p.fall), 0, 0));
-  holdWeapon(p);
   reachForWeapon(p);
 }
 

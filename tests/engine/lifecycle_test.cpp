@@ -1,3 +1,4 @@
+#include <functional>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -217,6 +218,51 @@ TEST(TransformTest, ParentingKeepsWorldPlacementOrLocalValues) {
   // Local (0,0,1) under a parent turned 90 degrees about y points along +x.
   EXPECT_TRUE(glm::length(other.transform().position() - Vec3(11, 0, 0)) < 1e-4f);
   EXPECT_TRUE(glm::length(parent.transform().forward() - vec::right) < 1e-5f);
+  Engine::reset();
+}
+
+// World placements are remembered between reads; any change up the chain (a move, a turn, a
+// scale, a new parent) is seen at the next read, however deep the child.
+TEST(TransformTest, AWorldPlacementReadFollowsEveryChangeUpItsChain) {
+  Engine::reset();
+  auto& top = GameObject::Create("top");
+  auto& mid = GameObject::Create("mid", &top.transform());
+  auto& leaf = GameObject::Create("leaf", &mid.transform());
+  auto& other = GameObject::Create("other");
+  other.transform().setPosition({0, 100, 0});
+  leaf.transform().setLocalPosition({0, 0, 1});
+  Transform& t = leaf.transform();
+  auto fresh = [&] {  // the chain's product worked out afresh
+    Mat4 m(1.0f);
+    for (Transform* p = &t; p; p = p->parent())
+      m = glm::translate(Mat4(1.0f), p->localPosition()) * glm::mat4_cast(p->localRotation()) *
+          glm::scale(Mat4(1.0f), p->localScale()) * m;
+    return Vec3(m * Vec4(0, 0, 0, 1));
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  for (const Step& s : {Step{"top moves", [&] { top.transform().setPosition({5, 0, 0}); }},
+                        Step{"mid turns", [&] { mid.transform().setLocalRotation(euler(0, 90, 0)); }},
+                        Step{"top grows", [&] { top.transform().setLocalScale({2, 2, 2}); }},
+                        Step{"mid moves under another", [&] { mid.transform().SetParent(&other.transform(), false); }},
+                        Step{"the new top turns", [&] { other.transform().setRotation(euler(0, 0, 90)); }}}) {
+    SCOPED_TRACE(s.what);
+    Vec3 before = t.position();
+    Quat turnBefore = t.rotation();
+    s.change();
+    EXPECT_LT(glm::length(t.position() - fresh()), 1e-4f);
+    EXPECT_NE(t.position(), before);
+    if (std::string(s.what).find("turn") != std::string::npos) {
+      EXPECT_NE(t.rotation(), turnBefore);
+    }
+    EXPECT_LT(glm::length(t.rotation() * vec::forward - t.forward()), 1e-6f);
+  }
+  EXPECT_EQ(other.transform().Find("mid/leaf"), &t);
+  EXPECT_EQ(other.transform().Find("mid/leaf/"), &t);
+  EXPECT_EQ(other.transform().Find("mid//leaf"), nullptr);
+  EXPECT_EQ(other.transform().Find(""), nullptr);
   Engine::reset();
 }
 

@@ -96,6 +96,21 @@ TEST_F(EnemyHealthBarsTest, BarAppearsAfterHalfASecondOfAimingAndIsTitledWithThe
   EXPECT_FLOAT_EQ(bars->healthBarSlider->value(), 80);
 }
 
+// A run that shows nothing (the headless autoplay) casts no aim ray for the bar; once something
+// shows the world again, the bar answers the aim as ever.
+TEST_F(EnemyHealthBarsTest, NothingShowingNoBarIsWorkedOutUntilSomethingShowsAgain) {
+  look({0, 0, 1});
+  bar->SetActive(false);
+  Engine::get().setPresenting(false);
+  seconds(2.0f);
+  EXPECT_FALSE(bar->activeSelf());
+  EXPECT_EQ(bars->target(), nullptr);
+  Engine::get().setPresenting(true);
+  seconds(0.7f);
+  EXPECT_TRUE(bar->activeSelf());
+  EXPECT_EQ(bars->target(), animal);
+}
+
 TEST_F(EnemyHealthBarsTest, SkyKeepsTheBarAndAWallDropsItAfterTheLookAwayTime) {
   look({0, 0, 1});
   seconds(0.7f);

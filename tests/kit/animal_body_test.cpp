@@ -90,6 +90,29 @@ TEST_F(AnimalBodyTest, TheGaitFollowsSpeedAndDeathLaysTheBodyDown) {
   EXPECT_LT((body.rotation() * vec::up).y, 0.1f) << "lying on its side";
 }
 
+// With nothing showing the world the gait still follows the animal's speed, but the body's parts
+// wait where they are; the first frame that is shown poses them from that gait.
+TEST_F(AnimalBodyTest, NothingShowingTheGaitGoesOnAndThePartsWait) {
+  GameObject& g = BuildAnimal(AnimalKind::Impala, {0, 0, 0});
+  AnimalFigure& f = *g.GetComponent<AnimalFigure>();
+  Transform& leg = *f.legs[0];
+  Quat rest = leg.localRotation();
+  Engine::get().setPresenting(false);
+  for (int i = 0; i < 30; ++i) {
+    g.transform().setPosition({0, 0, 0.05f * float(i)});  // 3 units a second
+    frames(1);
+  }
+  EXPECT_GT(f.speed, 1.0f);
+  EXPECT_GT(f.phase, 0.0f);
+  EXPECT_EQ(leg.localRotation(), rest);
+  Engine::get().setPresenting(true);
+  g.transform().setPosition({0, 0, 1.5f});
+  frames(1);
+  float swing = -eulerAngles(leg.localRotation()).x;
+  EXPECT_NEAR(swing, f.PoseFor(f.speed, f.phase, -1, -1).legs[0], 0.05f);
+  EXPECT_GT(std::fabs(swing), 1.0f);
+}
+
 // A shot into the head takes twice what one into the body takes.
 TEST_F(AnimalBodyTest, AHeadShotIsWorthTwiceABodyShot) {
   GameObject& g = BuildAnimal(AnimalKind::Buffalo, {0, 0, 0});

@@ -53,6 +53,35 @@ TEST_F(NpcFigureTest, EachFactionWearsItsOwnSharedLook) {
   EXPECT_EQ(FactionColor(7), PersonLookFor(0).shirt);
 }
 
+// With nothing showing the world the hips and the gun still take the clip's pose, so the muzzle
+// the shots leave from is where a shown figure has it; the limbs wait.
+TEST_F(NpcFigureTest, NothingShowingTheMuzzleIsWhereTheShownPosePutsIt) {
+  AI& ai = hostile({0, 0, 8});
+  quiet(ai);
+  Transform& model = *ai.objectWithAnims;
+  Transform& muzzle = *model.Find("Hips/Rifle/Muzzle");
+  Transform& knee = *model.Find("Hips/LegLeft/KneeLeft");
+  Transform& elbow = *model.Find("Hips/ArmRight/ElbowRight");
+  Engine::get().setPresenting(false);
+  ai.AnimationComponent->Play("idle");
+  frames(3);
+  for (const char* clip : {"shoot", "death"}) {
+    SCOPED_TRACE(clip);
+    Engine::get().setPresenting(false);
+    Quat kneeBefore = knee.localRotation(), elbowBefore = elbow.localRotation();
+    ai.AnimationComponent->Play(clip);
+    frames(10);
+    Vec3 hidden = muzzle.position();
+    EXPECT_EQ(knee.localRotation(), kneeBefore);
+    EXPECT_EQ(elbow.localRotation(), elbowBefore);
+    // The same moment, shown: the figure poses again without time moving on.
+    Engine::get().setPresenting(true);
+    figure(ai).LateUpdate();
+    EXPECT_LT(distance(muzzle.position(), hidden), 1e-5f);
+    EXPECT_NE(knee.localRotation(), kneeBefore);
+  }
+}
+
 // In every clip's pose both hands hold the gun, one on its grip and one under its fore-end, and
 // the feet stay on the ground while the NPC stands.
 TEST_F(NpcFigureTest, TheHandsHoldTheGunInEveryClip) {
