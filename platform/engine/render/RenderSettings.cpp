@@ -27,7 +27,7 @@ std::vector<QualityLevel> defaultLevels() {
   // Low holds a steady frame rate on a software renderer: no shadows, a thin sprinkle of grass, a
   // short view drawn smaller, and bodies coarser from nearer (a herd is most of a frame's
   // triangles); High draws everything.
-  return {{"Low", false, 0, 0, 0, 0.15f, 200.0f, 0.7f, 0.4f},
+  return {{"Low", false, 0, 0, 0, 0.15f, 200.0f, 0.7f, 0.35f},
           {"Medium", true, 60, 0, 1024, 0.5f, 400.0f},
           {"High", true, 110, 4, 2048, 1.0f, 900.0f}};
 }
