@@ -48,6 +48,7 @@
 #include "hud/AmmoCounter.h"
 #include "hud/TimedPanel.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/render/MeshShapes.h"
 #include "platform/engine/animation/Animator.h"
 #include "platform/kit/WaterZone.h"
 #include "player/Checkpoint.h"
@@ -433,11 +434,37 @@ void placeWeaponPickup(const LevelContent& content, const WeaponPickup& w, GameO
   collector.ShowGunPickPanel = &panel;
 }
 
-// A bundle of notes: counted by the player's cash collector, then picked up.
+// A few bundles of banknotes dropped in a heap, each with its paper band, lying on the ground at
+// the origin. One mesh shared by every cash item.
+MeshPtr cashHeap() {
+  static const MeshPtr heap = [] {
+    auto m = std::make_shared<Mesh>();
+    const Color note{0.62f, 0.74f, 0.46f, 1}, band{0.98f, 0.86f, 0.3f, 1};
+    struct Bundle {
+      Vec3 at;
+      float yaw;
+    };
+    constexpr Bundle kBundles[] = {{{-0.06f, 0.04f, 0.02f}, 10.0f}, {{0.1f, 0.04f, -0.05f}, -25.0f}, {{0.0f, 0.12f, 0.0f}, 55.0f}};
+    for (const Bundle& b : kBundles) {
+      Quat turn = angleAxis(b.yaw, vec::up);
+      shapes::box(*m, b.at, Vec3(0.34f, 0.08f, 0.16f), turn, shapes::flat(note));
+      shapes::box(*m, b.at, Vec3(0.07f, 0.09f, 0.172f), turn, shapes::flat(band));
+    }
+    return MeshPtr(m);
+  }();
+  return heap;
+}
+
+// Cash: counted by the player's cash collector, then picked up. The trigger stands `at.y` over
+// the ground; the notes lie on the ground under it in a small gold beam that shows them over the
+// grass.
 void placeCash(const LevelContent& content, const Vec3& at, const std::string& name, GameObject& parent) {
   GameObject& cash = child(parent, name);
-  cash.transform().setPosition(onGround(content, at, at.y));  // at.y: the height above the ground
-  paint(cash, MeshKind::Box, Vec3(0.5f, 0.3f, 0.5f), Color{0.95f, 0.8f, 0.2f, 1});
+  cash.transform().setPosition(onGround(content, at, at.y));
+  GameObject& notes = child(cash, "Notes");
+  notes.transform().setPosition(onGround(content, at));
+  drawMesh(notes, LazyMesh(cashHeap)).shadowCastingMode = ShadowCastingMode::Off;
+  lightBeam(child(notes, "Glow"), Vec3(0.8f, 2.0f, 0.8f), Color{1.0f, 0.85f, 0.3f, 1});  // seen over the grass
   triggerBox(cash, Vec3(1.0f, 1.2f, 1.0f));
   pickup& counter = cash.AddComponent<pickup>();
   // After the count: the item goes at once (the counter comes first among its handlers).
