@@ -225,8 +225,8 @@ void NpcFigure::reachForWeapon(const Pose& p) {
       if (far > reach) shoulder += (hand - shoulder) * (std::min(far - reach, 0.1f) / far);
       arm.shoulder->setLocalPosition(shoulder);
       ArmTurn turn = Reach(shoulder, hand, arm.pole, person::kUpperArm, person::kForearm);
-      // Falling, the arms fly up and out from the body.
-      Quat flung = euler(-70.0f, 0, arm.side * 35.0f), slack = euler(-25.0f, 0, 0);
+      // Falling, the arms fly out from the body and lie splayed.
+      Quat flung = euler(-25.0f, 0, arm.side * 75.0f), slack = euler(-25.0f, 0, 0);
       swing = glm::slerp(turn.shoulder, flung, loose);
       bent = glm::slerp(turn.elbow, slack, loose);
     }
