@@ -266,10 +266,13 @@ void Autoplay::hunt() {
   Camera* camera = Camera::main();
   if (!player || player->dead || !camera || Time::timeScale() <= 0.0f) return;
   Vec3 me = player->transform().position();
+  // The animals and NPCs of this frame, looked up once for every decision below.
+  animals_ = FindObjectsOfType<Animal>();
+  npcs_ = FindObjectsOfType<AI>();
   if (tendWeapon(quietAround(me)) || fightNpc(*player) || callRanger(*player)) return;
 
   // Keep the target until it dies or takes too long; take a much nearer one on the way.
-  std::vector<Animal*> animals = FindObjectsOfType<Animal>();
+  const std::vector<Animal*>& animals = animals_;
   Animal* nearest = nullptr;
   for (Animal* a : animals)
     if (huntable(*a) && !skipped_.count(a->instanceId()) &&
@@ -315,9 +318,9 @@ void Autoplay::hunt() {
 // into it, no hostile NPC.
 bool Autoplay::quietAround(const Vec3& me) const {
   float reach = std::max(kEngageDistance + 20.0f, weaponRange());
-  for (Animal* a : FindObjectsOfType<Animal>())
+  for (Animal* a : animals_)
     if (huntable(*a) && distance(a->transform().position(), me) < reach) return false;
-  for (AI* ai : FindObjectsOfType<AI>())
+  for (AI* ai : npcs_)
     if (npcAlive(*ai) && ai->factionNum != 1 && distance(ai->transform().position(), me) < kNpcThreatDistance) return false;
   return true;
 }
@@ -345,7 +348,7 @@ bool Autoplay::fightNpc(PlayerCharacter& player) {
   const Vec3 me = player.transform().position();
   AI* threat = nullptr;
   float best = 0.0f;
-  for (AI* ai : FindObjectsOfType<AI>()) {
+  for (AI* ai : npcs_) {
     if (!npcAlive(*ai) || ai->factionNum == 1 || npcSkipped_.count(ai->instanceId())) continue;
     float d = distance(ai->transform().position(), me);
     bool onMe = ai->huntPlayer || (ai->target && ai->target.get() == &player.transform()) || ai->playerAttacked;
@@ -353,7 +356,7 @@ bool Autoplay::fightNpc(PlayerCharacter& player) {
     if (!threat || d < best) threat = ai, best = d;
   }
   // A lion at the hunter's heels is the nearer danger.
-  for (Animal* a : FindObjectsOfType<Animal>())
+  for (Animal* a : animals_)
     if (threat && huntable(*a) && a->aiTag == "Lion" && distance(a->transform().position(), me) < std::min(best, kLionThreatDistance))
       return false;
   if (threat != npcTarget_.get()) {
@@ -375,7 +378,7 @@ bool Autoplay::fightNpc(PlayerCharacter& player) {
 bool Autoplay::callRanger(PlayerCharacter& player) {
   if (rangerCalled_ || levelTime_ > kRangerPatience) return false;
   AI* ranger = nullptr;
-  for (AI* ai : FindObjectsOfType<AI>())
+  for (AI* ai : npcs_)
     if (npcAlive(*ai) && ai->factionNum == 1 && ai->followOnUse) ranger = ai;
   if (!ranger) return false;
   if (ranger->followPlayer) {  // it answered: on with the hunt, with the ranger along
@@ -442,7 +445,7 @@ float Autoplay::approach(const Vec3& aim, const Vec3& at, float engage, float to
   float dist = distance(at, me);
   float moveForward = dist > engage && std::fabs(dYaw) < 45.0f ? 1.0f : 0.0f, moveSide = 0.0f;
   Quat heading = angleAxis(yaw, vec::up);
-  for (Animal* a : FindObjectsOfType<Animal>()) {
+  for (Animal* a : animals_) {
     if (a->dead || a->aiTag != "Hippo" || !a->gameObject().activeInHierarchy()) continue;
     Vec3 away = me - a->transform().position();
     away.y = 0;

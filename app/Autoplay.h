@@ -73,6 +73,8 @@ class Autoplay {
   Ref<GameObject> pickupTarget_;
   float pickupSince_ = 0.0f;
   std::set<int> skippedPickups_;
+  std::vector<Animal*> animals_;  // this frame's, as the hunt looked them up
+  std::vector<AI*> npcs_;
   Ref<AI> npcTarget_;
   float npcSince_ = 0.0f;
   std::set<int> npcSkipped_;

@@ -41,6 +41,9 @@ long autoplayFrameLimit(int levels) { return 60L * 60 * 10 * levels; }
 int runHeadlessAutoplay(const Options& opt) {
   freshStoreForBot(opt);
   Engine::get().setPresenting(false);  // nothing draws: the figures' limbs and the HUD's aim wait
+  // The levels' ground and the game's sounds are made ahead, as the window does, while the bot
+  // plays the first levels.
+  SceneContentAhead ahead(Prefs::GetInt(keys::Level));
   Autoplay bot(opt.levels, std::cout);
   if (SceneManager::sceneCount() == 0) {
     std::cerr << "hunt: no scenes to play\n";

@@ -171,6 +171,7 @@ void ViewHands::reachFor(int hand) {
 }
 
 void ViewHands::LateUpdate() {
+  if (!Engine::get().presenting()) return;  // the hands are only seen
   if (!weapon || !view || !view->model || !eye || !view->model->activeInHierarchy()) return;
   const WeaponPlan& plan = WeaponPlanFor(weapon->weaponName);
   float share = weapon->reloading ? weapon->reloadProgress() : -1.0f;

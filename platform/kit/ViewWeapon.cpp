@@ -54,7 +54,7 @@ void ViewWeapon::LateUpdate() {
     }
     if (flash->activeSelf() != lit) flash->SetActive(lit);
   }
-  if (visible) place(sway ? sway->aimShare() : 0.0f);
+  if (visible && Engine::get().presenting()) place(sway ? sway->aimShare() : 0.0f);  // only seen
 }
 
 // The sight line's origin ahead of the eye (the weapon root carries it to the hip or the eye),
