@@ -108,6 +108,10 @@ void NavMeshWorld::Impl::place(Agent& a, const Vec3& position) {
   dtPolyRef ref;
   Vec3 onMesh;
   if (!crowd || !snap(position, kPlacementReach, &ref, &onMesh)) return;
+  if (placed >= agentLimit) {
+    a.refused = true;
+    return;
+  }
   if (placed >= maxAgents && maxAgents < agentLimit) {
     // A full crowd makes room: a new one twice the size takes every agent again, this one too.
     maxAgents = std::min(maxAgents * 2, agentLimit);
@@ -399,6 +403,8 @@ void NavMeshWorld::setFocus(const Vec3& point, float nearDistance) {
 void NavMeshWorld::clearFocus() { impl_->focused = false; }
 
 int NavMeshWorld::crowdCapacity() const { return impl_->maxAgents; }
+
+void NavMeshWorld::setAgentLimit(int limit) { impl_->agentLimit = std::max(1, limit); }
 
 const NavCrowdStats& NavMeshWorld::lastUpdateStats() const { return impl_->stats; }
 

@@ -161,6 +161,9 @@ class NavMeshWorld {
   void setFocus(const Vec3& point, float nearDistance);
   void clearFocus();
   int crowdCapacity() const;
+  // Caps the crowd at limit agents (at least 1) from now on: agents placed past it are refused;
+  // none already in the crowd is sent away.
+  void setAgentLimit(int limit);
   // Moves every agent one frame.
   void update(float dt);
   const NavCrowdStats& lastUpdateStats() const;

@@ -132,6 +132,30 @@ TEST_F(NavMeshAgentTest, OnlyARealBakeFailureIsLogged) {
   EXPECT_EQ(log().count("navigation mesh could not be baked: agent settings out of range"), 1);
 }
 
+// An agent the crowd has no room for says so in one line, however many frames pass, and its
+// object stays where it was put; one that joins later walks like any other.
+TEST_F(NavMeshAgentTest, AnAgentRefusedByAFullCrowdIsLoggedOnceAndHolds) {
+  NavMesh::Bake();
+  NavigationService::get().world().setAgentLimit(2);
+  NavMeshAgent& first = npc({-5, 0, 8});
+  npc({0, 0, 8});
+  GameObject& third = GameObject::Create("Latecomer");
+  third.transform().setPosition({5, 0, 8});
+  NavMeshAgent& late = third.AddComponent<NavMeshAgent>();
+  EXPECT_FALSE(late.isOnNavMesh());
+  EXPECT_FALSE(late.SetDestination({5, 0, 12}));
+  frames(30);
+  EXPECT_EQ(log().count("navigation agent Latecomer could not join the crowd: it stays where it is"), 1);
+  EXPECT_EQ(third.transform().position(), Vec3(5, 0, 8));
+
+  Destroy(&first.gameObject());
+  frames(1);
+  EXPECT_TRUE(late.Warp({5, 0, 8}));
+  EXPECT_TRUE(late.SetDestination({5, 0, 12}));
+  frames(120);
+  EXPECT_LT(glm::length(third.transform().position() - Vec3(5, 0, 12)), 0.3f);
+}
+
 // The load bakes the scene's ground unless a creation step of that scene defers it (the scene
 // bakes once its content is on); a deferral asked for outside a load is no deferral.
 TEST_F(NavMeshAgentTest, SceneLoadBakesUnlessTheSceneDefersIt) {
