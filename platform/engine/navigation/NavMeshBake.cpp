@@ -141,10 +141,18 @@ std::pair<unsigned char*, int> buildTile(const TileJob& job, int tx, int ty, con
   return {data, size};
 }
 
-// FNV-1a over raw bytes: the cache's quick key (entries are compared in full on a match).
+// FNV-1a over raw bytes taken eight at a time: the cache's quick key (entries are compared in
+// full on a match), read over every vertex at each bake, so it must be cheap.
 std::uint64_t hashBytes(std::uint64_t h, const void* data, size_t size) {
   const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    h = (h ^ word) * 1099511628211ull;
+    h ^= h >> 29;
+  }
+  for (; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
   return h;
 }
 
