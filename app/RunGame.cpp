@@ -91,8 +91,10 @@ int runGame(const Options& opt) {
       };
     }
     // The levels' ground and the game's sounds are made ahead, so that no level start in the
-    // window waits for them.
-    SceneContentAhead ahead(Prefs::GetInt(keys::Level));
+    // window waits for them; their threads start once the window is open, because opening it can
+    // fork a helper process (the desktop bus), and a fork beside running threads can hang.
+    std::unique_ptr<SceneContentAhead> ahead;
+    run.opened = [&ahead] { ahead = std::make_unique<SceneContentAhead>(Prefs::GetInt(keys::Level)); };
     bool noWindow = false;
     int status = desktop::RunDesktopGame(run, noWindow);
     if (!noWindow) {

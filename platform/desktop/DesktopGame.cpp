@@ -392,6 +392,7 @@ int RunDesktopGame(const RunSettings& settings, bool& noWindow) {
     noWindow = true;
     return 0;
   }
+  if (settings.opened) settings.opened();
   // Saves are written on a thread of their own while the window runs, so that a slow disk
   // never holds up a frame; the last of them is written before the run ends.
   struct BackgroundSaves {

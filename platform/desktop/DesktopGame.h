@@ -22,6 +22,9 @@ struct RunSettings {
   // spent uploading (the game waits meanwhile); 0 prepares it all in the frame that first draws
   // it (tests that count frames).
   double prepareBudgetMs = 0;
+  // Called once the window is open, before the first frame: work for other threads starts here,
+  // since opening the window may fork a helper process, which must not happen with threads running.
+  std::function<void()> opened;
 };
 
 // Whether an OpenGL renderer's name is one that draws in software on the processor.
