@@ -323,7 +323,10 @@ void MakeLevelTerrainsAhead(int first) {
   t.ahead = std::async(std::launch::async, [&t, &table, start, count] {
     for (int k = 0; k < count && !t.stop; ++k) {
       const auto index = static_cast<size_t>((start + k) % count);
-      t.of(table[index], index);
+      const Terrain& terrain = t.of(table[index], index);
+      // The ground's collision trees too, so that no level's first start builds them.
+      PhysicsWorld::prepareMesh(terrain.collisionMesh());
+      PhysicsWorld::prepareMesh(terrain.surroundCollision());
     }
   });
 }

@@ -70,9 +70,9 @@ class Terrain {
 // while another makes it waits for it); other content gets a terrain made afresh, kept until the
 // next call, on the main thread only.
 const Terrain& TerrainOf(const LevelContent& level);
-// Makes the terrains of every level of the table on a thread of its own, level `first` first and
-// then on round, and returns at once: a level start then finds its ground made (a window does
-// this, so that no frame waits for it).
+// Makes the terrains of every level of the table, and their collision trees, on a thread of its
+// own, level `first` first and then on round, and returns at once: a level start then finds its
+// ground made (a window does this, so that no frame waits for it).
 void MakeLevelTerrainsAhead(int first);
 
 }  // namespace sh

@@ -4,11 +4,15 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <mutex>
 
 #include "platform/engine/physics/PhysicsWorldImpl.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 namespace sh {
@@ -164,7 +168,97 @@ struct TouchProbe : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Whether a convex body comes within kContactDistance of a concave one (a mesh or a height grid):
+// Bullet's own pair test, triangle by triangle as its convex-concave algorithm goes (the same
+// triangles, each met by the same convex-triangle algorithm), but nearest triangles first and
+// stopping at the first one touched. The triangles' tests are independent of each other, so the
+// answer is the pair test's; a body resting on the ground is settled by the face under it.
+class ConcaveTouch : public btTriangleCallback {
+ public:
+  ConcaveTouch(btCollisionWorld& world, const btCollisionObject& convex, const btCollisionObject& concave)
+      : world_(world),
+        convex_(nullptr, convex.getCollisionShape(), &convex, convex.getWorldTransform(), -1, -1),
+        concave_(nullptr, concave.getCollisionShape(), &concave, concave.getWorldTransform(), -1, -1),
+        result_(&convex_, &concave_),
+        margin_(static_cast<const btConcaveShape*>(concave.getCollisionShape())->getMargin()) {
+    faces_.clear();
+  }
+
+  bool touching() {
+    // The convex body's bounds in the concave body's space, as wide as the algorithm makes them.
+    btTransform inConcave = concave_.getWorldTransform().inverse() * convex_.getWorldTransform();
+    convex_.getCollisionShape()->getAabb(inConcave, lo_, hi_);
+    btScalar extra = margin_ + result_.m_closestPointDistanceThreshold;
+    lo_ -= btVector3(extra, extra, extra);
+    hi_ += btVector3(extra, extra, extra);
+    static_cast<const btConcaveShape*>(concave_.getCollisionShape())->processAllTriangles(this, lo_, hi_);
+    const btVector3 centre = inConcave.getOrigin();
+    std::sort(faces_.begin(), faces_.end(), [&](const Face& a, const Face& b) {
+      return (a.centroid() - centre).length2() < (b.centroid() - centre).length2();
+    });
+    for (Face& f : faces_)
+      if (touches(f)) return true;
+    return false;
+  }
+
+  void processTriangle(btVector3* triangle, int part, int index) override {
+    if (TestTriangleAgainstAabb2(triangle, lo_, hi_)) faces_.push_back({{triangle[0], triangle[1], triangle[2]}, part, index});
+  }
+
+ private:
+  struct Face {
+    btVector3 v[3];
+    int part, index;
+    btVector3 centroid() const { return (v[0] + v[1] + v[2]) / btScalar(3); }
+  };
+  // Records whether any point the algorithms report lies within kContactDistance.
+  struct Result : btManifoldResult {
+    bool touching = false;
+    Result(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {
+      m_closestPointDistanceThreshold = kContactDistance;
+    }
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+      if (depth <= kContactDistance) touching = true;
+    }
+  };
+
+  bool touches(Face& f) {
+    btTriangleShape triangle(f.v[0], f.v[1], f.v[2]);
+    triangle.setMargin(margin_);
+    btCollisionObjectWrapper face(&concave_, &triangle, concave_.getCollisionObject(), concave_.getWorldTransform(), f.part, f.index);
+    btDispatcher& dispatcher = *world_.getDispatcher();
+    btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&convex_, &face, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+    if (!algorithm) return false;
+    result_.setBody1Wrap(&face);
+    result_.setShapeIdentifiersB(f.part, f.index);
+    algorithm->processCollision(&convex_, &face, world_.getDispatchInfo(), &result_);
+    result_.setBody1Wrap(&concave_);
+    algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(algorithm);
+    return result_.touching;
+  }
+
+  btCollisionWorld& world_;
+  btCollisionObjectWrapper convex_, concave_;
+  Result result_;
+  btScalar margin_;
+  btVector3 lo_, hi_;
+  static thread_local std::vector<Face> faces_;  // the faces met, kept from test to test for room
+};
+
+thread_local std::vector<ConcaveTouch::Face> ConcaveTouch::faces_;
+
 }  // namespace
+
+bool bodiesTouch(btCollisionWorld& world, btCollisionObject& a, btCollisionObject& b) {
+  const btCollisionShape* sa = a.getCollisionShape();
+  const btCollisionShape* sb = b.getCollisionShape();
+  if (sa->isConvex() && sb->isConcave()) return ConcaveTouch(world, a, b).touching();
+  if (sb->isConvex() && sa->isConcave()) return ConcaveTouch(world, b, a).touching();
+  TouchProbe probe;
+  world.contactPairTest(&a, &b, probe);
+  return probe.touching;
+}
 
 Shape Shape::box(const Vec3& halfExtents) {
   Shape s;
@@ -250,10 +344,12 @@ std::uint64_t PhysicsWorld::Impl::pairKey(BodyId a, BodyId b) {
 namespace {
 
 // Bullet's tree over a triangle mesh is slow to build: one per mesh, shared by every body made of
-// it and kept for the recent meshes, so that a level's terrain is built into a tree once a run.
-// A height grid needs no tree: its bodies read a copy of its heights.
+// it and kept for the recent meshes, so that a level's ground is built into a tree once a run
+// (and, made ahead on another thread, not on the game's at all). A height grid needs no tree: its
+// bodies read a copy of its heights.
 struct MeshTree {
   std::shared_ptr<const TriangleMesh> mesh;
+  std::once_flag built;             // whoever comes first builds; the other waits for it
   btTriangleIndexVertexArray data;  // views the mesh
   std::unique_ptr<btBvhTriangleMeshShape> shape;
   std::vector<float> heights;  // a height grid's, row after row
@@ -284,39 +380,61 @@ bool matchesGrid(const TriangleMesh& m) {
   return true;
 }
 
-std::deque<std::shared_ptr<MeshTree>>& recentMeshTrees() {
-  static std::deque<std::shared_ptr<MeshTree>> recent;
-  return recent;
+void build(MeshTree& tree) {
+  const TriangleMesh& mesh = *tree.mesh;
+  if (mesh.grid && matchesGrid(mesh)) {
+    tree.heights.reserve(mesh.vertices.size());
+    for (const Vec3& v : mesh.vertices) tree.heights.push_back(v.y);
+    auto [lo, hi] = std::minmax_element(tree.heights.begin(), tree.heights.end());
+    tree.lowest = *lo;
+    tree.highest = *hi;
+    return;
+  }
+  btIndexedMesh part;
+  part.m_numTriangles = int(mesh.indices.size() / 3);
+  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh.indices.data());
+  part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
+  part.m_numVertices = int(mesh.vertices.size());
+  part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh.vertices.data());
+  part.m_vertexStride = sizeof(Vec3);
+  part.m_indexType = PHY_INTEGER;
+  part.m_vertexType = PHY_FLOAT;
+  tree.data.addIndexedMesh(part, PHY_INTEGER);
+  tree.shape = std::make_unique<btBvhTriangleMeshShape>(&tree.data, true);
+}
+
+// The kept trees, most recently asked for first. Enough for every level's ground and surround.
+struct KeptTrees {
+  static constexpr size_t kKept = 32;
+  std::mutex lock;
+  std::deque<std::shared_ptr<MeshTree>> recent;
+};
+
+// Never destroyed: a thread making trees ahead may still be at work while the program's statics
+// go at its exit.
+KeptTrees& keptTrees() {
+  static KeptTrees* kept = new KeptTrees;
+  return *kept;
 }
 
 std::shared_ptr<MeshTree> meshTreeOf(const std::shared_ptr<const TriangleMesh>& mesh) {
-  auto& recent = recentMeshTrees();
-  constexpr size_t kKept = 16;
-  for (const auto& tree : recent)
-    if (tree->mesh == mesh) return tree;
-  auto tree = std::make_shared<MeshTree>();
-  tree->mesh = mesh;
-  if (mesh->grid && matchesGrid(*mesh)) {
-    tree->heights.reserve(mesh->vertices.size());
-    for (const Vec3& v : mesh->vertices) tree->heights.push_back(v.y);
-    auto [lo, hi] = std::minmax_element(tree->heights.begin(), tree->heights.end());
-    tree->lowest = *lo;
-    tree->highest = *hi;
-  } else {
-    btIndexedMesh part;
-    part.m_numTriangles = int(mesh->indices.size() / 3);
-    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->indices.data());
-    part.m_triangleIndexStride = 3 * sizeof(std::uint32_t);
-    part.m_numVertices = int(mesh->vertices.size());
-    part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh->vertices.data());
-    part.m_vertexStride = sizeof(Vec3);
-    part.m_indexType = PHY_INTEGER;
-    part.m_vertexType = PHY_FLOAT;
-    tree->data.addIndexedMesh(part, PHY_INTEGER);
-    tree->shape = std::make_unique<btBvhTriangleMeshShape>(&tree->data, true);
+  KeptTrees& kept = keptTrees();
+  std::shared_ptr<MeshTree> tree;
+  {
+    std::lock_guard<std::mutex> hold(kept.lock);
+    auto& recent = kept.recent;
+    auto it = std::find_if(recent.begin(), recent.end(), [&](const auto& t) { return t->mesh == mesh; });
+    if (it != recent.end()) {
+      tree = *it;
+      recent.erase(it);
+    } else {
+      tree = std::make_shared<MeshTree>();
+      tree->mesh = mesh;
+    }
+    recent.push_front(tree);
+    if (recent.size() > KeptTrees::kKept) recent.pop_back();
   }
-  recent.push_front(tree);
-  if (recent.size() > kKept) recent.pop_back();
+  std::call_once(tree->built, build, *tree);
   return tree;
 }
 
@@ -368,7 +486,15 @@ std::shared_ptr<btCollisionShape> heightField(const MeshTree& tree, const Vec3& 
 
 }  // namespace
 
-void PhysicsWorld::forgetMeshTrees() { recentMeshTrees().clear(); }
+void PhysicsWorld::forgetMeshTrees() {
+  KeptTrees& kept = keptTrees();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  kept.recent.clear();
+}
+
+void PhysicsWorld::prepareMesh(const std::shared_ptr<const TriangleMesh>& mesh) {
+  if (mesh && shapeIsValid(Shape::triangles(mesh))) meshTreeOf(mesh);
+}
 
 void PhysicsWorld::Impl::rebuildShape(BodyRecord& r) {
   r.shape.reset();
@@ -672,9 +798,7 @@ void PhysicsWorld::step() {
     BodyRecord* ra = Impl::recordOf(oa);
     BodyRecord* rb = Impl::recordOf(ob);
     if (!ra || !rb || m.ignoredPair(ra->id, rb->id)) continue;
-    TouchProbe probe;
-    m.world.contactPairTest(oa, ob, probe);
-    if (!probe.touching) continue;
+    if (!bodiesTouch(m.world, *oa, *ob)) continue;
     BodyId a = std::min(ra->id, rb->id), b = std::max(ra->id, rb->id);
     now.push_back({a, b, ra->desc.trigger || rb->desc.trigger});
   }

@@ -122,9 +122,13 @@ struct CharacterMove {
 class PhysicsWorld {
  public:
   // Bodies of the same triangle mesh share one tree (or, for a height grid, one copy of its
-  // heights), kept for the recent meshes of the run; this forgets the kept ones (a benchmark's
-  // cold start).
+  // heights), kept for the recent meshes of the run (32 of them); this forgets the kept ones (a
+  // benchmark's cold start).
   static void forgetMeshTrees();
+  // Makes and keeps the mesh's tree now, so that a body of it added later finds it made. Safe to
+  // call from any thread, beside worlds in use; a body asking for a tree being made waits for it.
+  // Invalid meshes are left alone.
+  static void prepareMesh(const std::shared_ptr<const TriangleMesh>& mesh);
   PhysicsWorld();
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;

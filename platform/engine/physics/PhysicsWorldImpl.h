@@ -79,6 +79,10 @@ struct PhysicsWorld::Impl {
   float reach(const Vec3& origin, float maxDistance, float radius) const;
 };
 
+// Whether two bodies of the world are within kContactDistance of each other: what Bullet's pair
+// test finds, worked out with less work against a mesh or a height grid.
+bool bodiesTouch(btCollisionWorld& world, btCollisionObject& a, btCollisionObject& b);
+
 // Accepts a body for a query: enabled, on a layer of the mask, trigger setting honoured.
 inline bool passes(const BodyRecord& r, const QueryFilter& f) {
   if (!r.inWorld) return false;

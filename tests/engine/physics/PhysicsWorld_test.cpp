@@ -1,15 +1,33 @@
 #include "platform/engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <thread>
+
+#include "platform/engine/physics/PhysicsWorldImpl.h"
 
 namespace sh {
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// Bullet's pair test asked whether two bodies come within kContactDistance.
+struct TouchProbe : btCollisionWorld::ContactResultCallback {
+  bool touching = false;
+  TouchProbe() { m_closestDistanceThreshold = kContactDistance; }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*, int,
+                           int) override {
+    if (cp.getDistance() <= kContactDistance) touching = true;
+    return 0;
+  }
+};
 
 BodyDesc boxAt(const Vec3& p, const Vec3& half = Vec3(0.5f), int layer = 0) {
   BodyDesc d;
@@ -308,6 +326,96 @@ TEST(PhysicsQueries, ASoupThatIsNotItsGridIsTakenAsASoup) {
   w.add(BodyDesc{Shape::triangles(m)});
   EXPECT_TRUE(w.raycast({0.2f, -20, 0.2f}, vec::up, 100)) << "the turned-over face fronts downwards";
   EXPECT_FALSE(w.raycast({0.2f, 20, 0.2f}, vec::down, 100));
+}
+
+// Meshes made ready on other threads while this one adds bodies of them: each body collides
+// with its own mesh. Nothing happens for no mesh or a broken one.
+TEST(PhysicsQueries, MeshesPreparedOnOtherThreadsAreTheOnesBodiesUse) {
+  std::vector<std::shared_ptr<TriangleMesh>> meshes;
+  for (int k = 0; k < 6; ++k) meshes.push_back(rollingGrid(30, 30, 1.0f, {float(k) * 40, 0}, k % 2 == 0));
+  std::vector<std::thread> helpers;
+  for (int t = 0; t < 3; ++t)
+    helpers.emplace_back([&meshes, t] {
+      for (size_t k = 0; k < meshes.size(); ++k) PhysicsWorld::prepareMesh(meshes[(k + size_t(t)) % meshes.size()]);
+    });
+  PhysicsWorld w;
+  std::vector<BodyId> bodies;
+  for (const auto& m : meshes) bodies.push_back(w.add(BodyDesc{Shape::triangles(m)}));
+  for (std::thread& h : helpers) h.join();
+  for (size_t k = 0; k < meshes.size(); ++k) {
+    auto hit = w.raycast({float(k) * 40 + 15.2f, 50, 14.7f}, vec::down, 100);
+    ASSERT_TRUE(hit) << k;
+    EXPECT_EQ(hit->body, bodies[k]);
+  }
+  PhysicsWorld::prepareMesh(nullptr);
+  auto broken = groundQuad(1);
+  broken->indices.back() = 99;
+  PhysicsWorld::prepareMesh(broken);
+  w.add(BodyDesc{Shape::triangles(broken), {500, 0, 500}});
+  EXPECT_FALSE(w.raycast({500, 5, 500}, vec::down, 10)) << "a broken mesh collides with nothing";
+}
+
+// A convex body near a mesh or a height field touches it exactly when Bullet's own pair test says
+// it does, whichever way round the pair comes: boxes, spheres and capsules at all turns, resting
+// on the faces, hovering just over them, sunk into them.
+TEST(PhysicsQueries, TouchingAMeshIsWhatBulletsPairTestFinds) {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher(&configuration);
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+  auto soup = rollingGrid(20, 20, 1.5f, {-15, -15}, false);
+  btTriangleIndexVertexArray data(int(soup->indices.size() / 3), reinterpret_cast<int*>(soup->indices.data()), 3 * sizeof(std::uint32_t),
+                                  int(soup->vertices.size()), &soup->vertices[0].x, sizeof(Vec3));
+  btBvhTriangleMeshShape tree(&data, true);
+  btScaledBvhTriangleMeshShape scaledTree(&tree, btVector3(1.3f, 0.8f, 1.1f));
+  std::vector<float> heights;
+  for (const Vec3& v : soup->vertices) heights.push_back(v.y);
+  auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
+  btHeightfieldTerrainShape field(20, 20, heights.data(), *lo, *hi, 1, false);
+  field.setLocalScaling(btVector3(1.5f, 1, 1.5f));
+  btCapsuleShape capsule(0.4f, 1.0f);
+  btSphereShape sphere(0.7f);
+  btBoxShape box(btVector3(0.95f, 0.65f, 2.0f));
+
+  struct Ground { btCollisionShape* shape; btTransform pose; };
+  const Ground grounds[] = {{&tree, btTransform::getIdentity()},
+                            {&scaledTree, btTransform(btQuaternion(btVector3(0, 1, 0), 0.4f), btVector3(1, -0.5f, 2))},
+                            {&field, btTransform(btQuaternion::getIdentity(), btVector3(-1.5f, (*lo + *hi) / 2, -1.5f))}};
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> across(-9, 9), unit(-1, 1), angle(0, 6.3f);
+  int touching = 0, apart = 0;
+  for (const Ground& g : grounds) {
+    btCollisionObject ground;
+    ground.setCollisionShape(g.shape);
+    ground.setWorldTransform(g.pose);
+    for (btConvexShape* shape : {static_cast<btConvexShape*>(&capsule), static_cast<btConvexShape*>(&sphere),
+                                 static_cast<btConvexShape*>(&box)}) {
+      btCollisionObject body;
+      body.setCollisionShape(shape);
+      for (int k = 0; k < 300; ++k) {
+        float x = across(rng), z = across(rng);
+        // Dropped onto the ground from above: the first height a ray meets, then a little off it.
+        btVector3 top(x, 50, z), bottom(x, -50, z);
+        btCollisionWorld::ClosestRayResultCallback ray(top, bottom);
+        btTransform from(btQuaternion::getIdentity(), top), to(btQuaternion::getIdentity(), bottom);
+        btCollisionWorld::rayTestSingle(from, to, &ground, g.shape, g.pose, ray);
+        if (!ray.hasHit()) continue;
+        btVector3 axis(unit(rng), unit(rng), unit(rng));
+        btQuaternion turn = axis.fuzzyZero() ? btQuaternion::getIdentity() : btQuaternion(axis.normalized(), angle(rng));
+        btVector3 lowest, highest;
+        shape->getAabb(btTransform(turn), lowest, highest);
+        float off = k % 3 == 0 ? 0.02f * unit(rng) : 0.3f * unit(rng);
+        body.setWorldTransform(btTransform(turn, ray.m_hitPointWorld + btVector3(0, -lowest.y() + off, 0)));
+        TouchProbe probe;
+        world.contactPairTest(&body, &ground, probe);
+        EXPECT_EQ(bodiesTouch(world, body, ground), probe.touching) << x << " " << z << " off " << off;
+        EXPECT_EQ(bodiesTouch(world, ground, body), probe.touching);
+        (probe.touching ? touching : apart)++;
+      }
+    }
+  }
+  EXPECT_GT(touching, 300);
+  EXPECT_GT(apart, 300);
 }
 
 TEST(PhysicsQueries, DisabledAndMovedBodies) {
