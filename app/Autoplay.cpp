@@ -45,25 +45,30 @@ constexpr float kNpcEngageDistance = 18.0f;   // walk this near an NPC being fou
 constexpr float kRangerPatience = 25.0f;      // game seconds into a level the bot tries to call a ranger
 
 // An object by name (first in scene order, active or not) or by a path from a root.
-GameObject* lookUp(const std::string& path) {
+GameObject* lookUp(std::string_view path) {
   size_t slash = path.find('/');
-  for (GameObject* g : Engine::get().objectsNamed(path.substr(0, slash), true, false)) {
+  for (GameObject* g : Engine::get().objectsNamed(std::string(path.substr(0, slash)), true, false)) {
     if (slash == std::string::npos) return g;
     if (g->transform().parent()) continue;
-    Transform* t = g->transform().Find(path.substr(slash + 1));
+    Transform* t = g->transform().Find(std::string(path.substr(slash + 1)));
     return t ? &t->gameObject() : nullptr;
   }
   return nullptr;
 }
 
+struct PathHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // The same, remembered while the scene's structure (objects, names, activity, parents) stays as
 // it was: the bot asks for the same few dialogs and panels every frame.
-GameObject* findObject(const std::string& path) {
+GameObject* findObject(std::string_view path) {
   struct Found {
     Ref<GameObject> object;
     bool none = false;
   };
-  static std::unordered_map<std::string, Found> found;
+  static std::unordered_map<std::string, Found, PathHash, std::equal_to<>> found;
   static unsigned long version = ~0ul;
   if (Engine::get().structureVersion() != version) {
     found.clear();
@@ -72,11 +77,11 @@ GameObject* findObject(const std::string& path) {
   auto it = found.find(path);
   if (it != found.end() && (it->second.none || it->second.object)) return it->second.object.get();
   GameObject* g = lookUp(path);
-  found[path] = Found{g, g == nullptr};
+  found.insert_or_assign(std::string(path), Found{g, g == nullptr});
   return g;
 }
 
-bool shown(const std::string& path) {
+bool shown(std::string_view path) {
   GameObject* g = findObject(path);
   return g && g->activeInHierarchy();
 }
@@ -97,9 +102,9 @@ bool npcAlive(const AI& ai) {
 
 float flatDistance(const Vec3& a, const Vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
-// The current level's deep water, by centre and half extents on the ground.
-bool deepWater(Vec3& centre, Vec3& half) {
-  GameObject* face = findObject("levels" + std::to_string(Prefs::GetInt("Level")) + "/DeepWater");
+// A level's deep water (its path given), by centre and half extents on the ground.
+bool deepWater(std::string_view path, Vec3& centre, Vec3& half) {
+  GameObject* face = findObject(path);
   MeshRenderer* r = face && face->activeInHierarchy() ? face->GetComponent<MeshRenderer>() : nullptr;
   if (!r) return false;
   centre = face->transform().position();
@@ -117,13 +122,16 @@ float outsideDeepWater(const Vec3& p, const Vec3& centre, const Vec3& half, Vec3
   return l;
 }
 
-bool nearHippo(const Vec3& p, const std::vector<Animal*>& animals) {
-  for (Animal* a : animals)
-    if (!a->dead && a->aiTag == "Hippo" && a->gameObject().activeInHierarchy() &&
-        flatDistance(a->transform().position(), p) < kHippoDistance)
-      return true;
+bool nearHippo(const Vec3& p, const std::vector<Autoplay::SeenAnimal>& animals) {
+  for (const Autoplay::SeenAnimal& a : animals)
+    if (a.hippo && flatDistance(a.at, p) < kHippoDistance) return true;
   return false;
 }
+
+// The controls the bot feeds, resolved once.
+const InputControl kFire("fire"), kAim("aim"), kSprint("sprint"), kJump("jump"), kUse("use"), kPause("pause"),
+    kReload("reload"), kSwitchWeapon("switch-weapon"), kHorizontal("Horizontal"), kVertical("Vertical"),
+    kMouseX("Mouse X"), kMouseY("Mouse Y"), kScroll("Mouse Scroll Wheel");
 
 Weapon* currentWeapon() {
   PlayerCharacter* player = PlayerCharacter::instance.get();
@@ -141,11 +149,12 @@ float weaponRange() {
 Autoplay::Autoplay(int levels, std::ostream& out) : levels_(std::max(1, levels)), out_(out) {}
 
 void Autoplay::releaseControls() {
-  for (const char* b : {"fire", "aim", "sprint", "jump", "use", "pause", "reload", "switch-weapon"}) Input::SetButton(b, false);
-  for (const char* a : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse Scroll Wheel"}) Input::SetAxis(a, 0.0f);
+  for (const InputControl* b : {&kFire, &kAim, &kSprint, &kJump, &kUse, &kPause, &kReload, &kSwitchWeapon})
+    Input::SetButton(*b, false);
+  for (const InputControl* a : {&kHorizontal, &kVertical, &kMouseX, &kMouseY, &kScroll}) Input::SetAxis(*a, 0.0f);
 }
 
-bool Autoplay::click(const std::string& path) {
+bool Autoplay::click(std::string_view path) {
   // One press at a time, as a player would: the game answers before the next one.
   if (Time::unscaledTime() - lastClick_ < 0.3f) return false;
   GameObject* g = findObject(path);
@@ -153,6 +162,14 @@ bool Autoplay::click(const std::string& path) {
   if (!b || !b->clickable()) return false;
   lastClick_ = Time::unscaledTime();
   return b->Click();
+}
+
+const Autoplay::LevelPaths& Autoplay::pathsOf(int level) {
+  if (level != paths_.level || paths_.npcPanel.empty()) {
+    std::string root = "levels" + std::to_string(level);
+    paths_ = {level, root + "/NpcCounter/LevelComplete", root + "/DeepWater"};
+  }
+  return paths_;
 }
 
 void Autoplay::finish(int status) {
@@ -230,13 +247,13 @@ void Autoplay::level() {
     return;
   }
   levelTime_ += Time::deltaTime();
-  for (Animal* a : FindObjectsOfType<Animal>(true))
+  for (Animal* a : allAnimals_.get([] { return FindObjectsOfType<Animal>(true); }))
     if (a->dead && a->aiTag != "Hippo") kills_.insert(a->instanceId());
-  for (CharacterDamage* d : FindObjectsOfType<CharacterDamage>(true))
+  for (CharacterDamage* d : allDamages_.get([] { return FindObjectsOfType<CharacterDamage>(true); }))
     if (d->dead) npcDeaths_.insert(d->instanceId());
 
   int level = Prefs::GetInt("Level");
-  bool npcPanel = shown("levels" + std::to_string(level) + "/NpcCounter/LevelComplete");
+  bool npcPanel = shown(pathsOf(level).npcPanel);
   if (shown("Canvas/LevelCompleteDialogue") || shown("Canvas/LastLevelComplete") || npcPanel) return report(true, "");
   if (shown("Canvas/gameOverDialogue")) {
     PlayerCharacter* p = PlayerCharacter::instance.get();
@@ -251,7 +268,7 @@ void Autoplay::level() {
     return;
   }
   // The dialogue box: each sentence read to its end, then the next.
-  if (DialgueManager* box = FindObjectOfType<DialgueManager>(); box && box->open()) {
+  if (DialgueManager* box = dialogue_.get([] { return FindObjectOfType<DialgueManager>(); }); box && box->open()) {
     releaseControls();
     if (!box->typing()) click("Canvas/DialogueBox/ContinueButton");
     return;
@@ -265,43 +282,50 @@ void Autoplay::hunt() {
   PlayerCharacter* player = PlayerCharacter::instance.get();
   Camera* camera = Camera::main();
   if (!player || player->dead || !camera || Time::timeScale() <= 0.0f) return;
+  pathsOf(Prefs::GetInt("Level"));
   Vec3 me = player->transform().position();
-  // The animals and NPCs of this frame, looked up once for every decision below.
-  animals_ = FindObjectsOfType<Animal>();
-  npcs_ = FindObjectsOfType<AI>();
+  // The animals and NPCs of this frame, looked up once (and only after the scene changed) and
+  // read once for every decision below.
+  animals_.clear();
+  for (Animal* a : liveAnimals_.get([] { return FindObjectsOfType<Animal>(); })) {
+    bool hippo = a->aiTag == "Hippo";
+    bool canHunt = huntable(*a);
+    animals_.push_back({a, a->transform().position(), canHunt, !a->dead && hippo && a->gameObject().activeInHierarchy(),
+                        canHunt && a->aiTag == "Lion"});
+  }
+  npcs_.clear();
+  for (AI* ai : liveNpcs_.get([] { return FindObjectsOfType<AI>(); }))
+    npcs_.push_back({ai, ai->transform().position(), npcAlive(*ai)});
   if (tendWeapon(quietAround(me)) || fightNpc(*player) || callRanger(*player)) return;
 
   // Keep the target until it dies or takes too long; take a much nearer one on the way.
-  const std::vector<Animal*>& animals = animals_;
-  Animal* nearest = nullptr;
-  for (Animal* a : animals)
-    if (huntable(*a) && !skipped_.count(a->instanceId()) &&
-        (!nearest || distance(a->transform().position(), me) < distance(nearest->transform().position(), me)))
-      nearest = a;
+  const SeenAnimal* nearest = nullptr;
+  for (const SeenAnimal& a : animals_)
+    if (a.huntable && !skipped_.count(a.animal->instanceId()) && (!nearest || distance(a.at, me) < distance(nearest->at, me)))
+      nearest = &a;
   Animal* target = target_.get();
   if (target && !huntable(*target)) target = nullptr;
   if (target && Time::time() - targetSince_ > kTargetPatience) {
     skipped_.insert(target->instanceId());
     target = nullptr;
   }
-  if (nearest && (!target || distance(nearest->transform().position(), me) < 0.6f * distance(target->transform().position(), me)))
-    target = nearest;
+  if (nearest && (!target || distance(nearest->at, me) < 0.6f * distance(target->transform().position(), me)))
+    target = nearest->animal;
   // A lion closing in comes first, whatever the bot was after, unless the bot gave up on it
   // while it keeps its distance (one that stays below a ledge, out of the shot's way, would hold
   // the bot there); a lion at the bot's throat always does.
-  for (Animal* a : animals)
-    if (huntable(*a) && a->aiTag == "Lion" && distance(a->transform().position(), me) < kLionThreatDistance &&
-        (!skipped_.count(a->instanceId()) || distance(a->transform().position(), me) < kLionBiteDistance) &&
-        (!target || target->aiTag != "Lion" ||
-         distance(a->transform().position(), me) < distance(target->transform().position(), me)))
-      target = a;
+  for (const SeenAnimal& a : animals_)
+    if (a.lion && distance(a.at, me) < kLionThreatDistance &&
+        (!skipped_.count(a.animal->instanceId()) || distance(a.at, me) < kLionBiteDistance) &&
+        (!target || target->aiTag != "Lion" || distance(a.at, me) < distance(target->transform().position(), me)))
+      target = a.animal;
   if (target != target_.get()) {
     target_ = target;
     targetSince_ = Time::time();
   }
   // A pickup lying near is collected on the way, unless a lion is closing in.
   bool lionClosing = target && target->aiTag == "Lion" && distance(target->transform().position(), me) < kLionThreatDistance;
-  if (GameObject* item = lionClosing ? nullptr : nearbyPickup(me, animals)) {
+  if (GameObject* item = lionClosing ? nullptr : nearbyPickup(me)) {
     Vec3 at = item->transform().position();
     approach(at, at, 0.0f, 1.5f, false);
     return;
@@ -318,10 +342,10 @@ void Autoplay::hunt() {
 // into it, no hostile NPC.
 bool Autoplay::quietAround(const Vec3& me) const {
   float reach = std::max(kEngageDistance + 20.0f, weaponRange());
-  for (Animal* a : animals_)
-    if (huntable(*a) && distance(a->transform().position(), me) < reach) return false;
-  for (AI* ai : npcs_)
-    if (npcAlive(*ai) && ai->factionNum != 1 && distance(ai->transform().position(), me) < kNpcThreatDistance) return false;
+  for (const SeenAnimal& a : animals_)
+    if (a.huntable && distance(a.at, me) < reach) return false;
+  for (const SeenNpc& n : npcs_)
+    if (n.alive && n.ai->factionNum != 1 && distance(n.at, me) < kNpcThreatDistance) return false;
   return true;
 }
 
@@ -335,12 +359,12 @@ bool Autoplay::tendWeapon(bool quiet) {
   if (!w || w->reloading) return false;
   bool anotherHasRounds = false;
   for (Weapon* other : weapons->activeWeapons()) anotherHasRounds = anotherHasRounds || (other != w && !other->outOfRounds());
-  const char* control = nullptr;
-  if (w->outOfRounds() && anotherHasRounds) control = "switch-weapon";
-  else if (w->reserve > 0 && (w->magazine <= 0 || (quiet && w->magazine < w->magazineSize))) control = "reload";
+  const InputControl* control = nullptr;
+  if (w->outOfRounds() && anotherHasRounds) control = &kSwitchWeapon;
+  else if (w->reserve > 0 && (w->magazine <= 0 || (quiet && w->magazine < w->magazineSize))) control = &kReload;
   // One press, then let go, so that the next press counts.
   controlDown_ = control && !controlDown_;
-  if (control) Input::SetButton(control, controlDown_);
+  if (control) Input::SetButton(*control, controlDown_);
   return controlDown_;
 }
 
@@ -348,17 +372,17 @@ bool Autoplay::fightNpc(PlayerCharacter& player) {
   const Vec3 me = player.transform().position();
   AI* threat = nullptr;
   float best = 0.0f;
-  for (AI* ai : npcs_) {
-    if (!npcAlive(*ai) || ai->factionNum == 1 || npcSkipped_.count(ai->instanceId())) continue;
-    float d = distance(ai->transform().position(), me);
+  for (const SeenNpc& n : npcs_) {
+    AI* ai = n.ai;
+    if (!n.alive || ai->factionNum == 1 || npcSkipped_.count(ai->instanceId())) continue;
+    float d = distance(n.at, me);
     bool onMe = ai->huntPlayer || (ai->target && ai->target.get() == &player.transform()) || ai->playerAttacked;
     if (!(d < kNpcCloseDistance || (onMe && d < kNpcThreatDistance))) continue;
     if (!threat || d < best) threat = ai, best = d;
   }
   // A lion at the hunter's heels is the nearer danger.
-  for (Animal* a : animals_)
-    if (threat && huntable(*a) && a->aiTag == "Lion" && distance(a->transform().position(), me) < std::min(best, kLionThreatDistance))
-      return false;
+  for (const SeenAnimal& a : animals_)
+    if (threat && a.lion && distance(a.at, me) < std::min(best, kLionThreatDistance)) return false;
   if (threat != npcTarget_.get()) {
     npcTarget_ = threat;
     npcSince_ = Time::time();
@@ -378,8 +402,8 @@ bool Autoplay::fightNpc(PlayerCharacter& player) {
 bool Autoplay::callRanger(PlayerCharacter& player) {
   if (rangerCalled_ || levelTime_ > kRangerPatience) return false;
   AI* ranger = nullptr;
-  for (AI* ai : npcs_)
-    if (npcAlive(*ai) && ai->factionNum == 1 && ai->followOnUse) ranger = ai;
+  for (const SeenNpc& n : npcs_)
+    if (n.alive && n.ai->factionNum == 1 && n.ai->followOnUse) ranger = n.ai;
   if (!ranger) return false;
   if (ranger->followPlayer) {  // it answered: on with the hunt, with the ranger along
     rangerCalled_ = true;
@@ -391,11 +415,11 @@ bool Autoplay::callRanger(PlayerCharacter& player) {
   bool looking = off < 4.0f && aimed && AI::Commandable(*aimed) == ranger;
   // One press, then let go so the next one counts: the use control acts once per press.
   useDown_ = looking && !useDown_;
-  Input::SetButton("use", useDown_);
+  Input::SetButton(kUse, useDown_);
   return true;
 }
 
-GameObject* Autoplay::nearbyPickup(const Vec3& me, const std::vector<Animal*>& animals) {
+GameObject* Autoplay::nearbyPickup(const Vec3& me) {
   GameObject* current = pickupTarget_.get();
   if (current && (current->destroyRequested() || !current->activeInHierarchy())) current = nullptr;
   if (current && Time::time() - pickupSince_ > kPickupPatience) {
@@ -403,15 +427,18 @@ GameObject* Autoplay::nearbyPickup(const Vec3& me, const std::vector<Animal*>& a
     current = nullptr;
   }
   if (!current) {
-    std::vector<GameObject*> items;
-    for (pickup* p : FindObjectsOfType<pickup>()) items.push_back(&p->gameObject());
-    for (weapon_collector* w : FindObjectsOfType<weapon_collector>()) items.push_back(&w->gameObject());
+    const auto& items = pickups_.get([] {
+      std::vector<GameObject*> found;
+      for (pickup* p : FindObjectsOfType<pickup>()) found.push_back(&p->gameObject());
+      for (weapon_collector* w : FindObjectsOfType<weapon_collector>()) found.push_back(&w->gameObject());
+      return found;
+    });
     Vec3 deepCentre, deepHalf, away;
-    bool deep = deepWater(deepCentre, deepHalf);
+    bool deep = deepWater(paths_.deepWater, deepCentre, deepHalf);
     for (GameObject* g : items) {
       Vec3 p = g->transform().position();
       if (g->destroyRequested() || skippedPickups_.count(g->instanceId()) || flatDistance(p, me) > kPickupReach ||
-          nearHippo(p, animals) || (deep && outsideDeepWater(p, deepCentre, deepHalf, away) < kDeepWaterBerth))
+          nearHippo(p, animals_) || (deep && outsideDeepWater(p, deepCentre, deepHalf, away) < kDeepWaterBerth))
         continue;
       if (!current || flatDistance(p, me) < flatDistance(current->transform().position(), me)) current = g;
     }
@@ -435,19 +462,19 @@ float Autoplay::approach(const Vec3& aim, const Vec3& at, float engage, float to
   float yaw = std::atan2(forward.x, forward.z) * kRad2Deg;
   float pitch = std::asin(std::clamp(forward.y, -1.0f, 1.0f)) * kRad2Deg;
   float dYaw = deltaAngle(yaw, wantYaw), dPitch = wantPitch - pitch;
-  MouseLook* look = FindObjectOfType<MouseLook>();
+  MouseLook* look = mouseLook_.get([] { return FindObjectOfType<MouseLook>(); });
   float sensitivity = look && look->effectiveSensitivity() > 0 ? look->effectiveSensitivity() : 4.0f;
-  Input::SetAxis("Mouse X", std::clamp(dYaw * 0.5f, -20.0f, 20.0f) / sensitivity);
-  Input::SetAxis("Mouse Y", std::clamp(dPitch * 0.5f, -20.0f, 20.0f) / sensitivity);
+  Input::SetAxis(kMouseX, std::clamp(dYaw * 0.5f, -20.0f, 20.0f) / sensitivity);
+  Input::SetAxis(kMouseY, std::clamp(dPitch * 0.5f, -20.0f, 20.0f) / sensitivity);
 
   // Walk up to `engage`, facing the point; step away from hippos and from deep water.
   float range = weaponRange();
   float dist = distance(at, me);
   float moveForward = dist > engage && std::fabs(dYaw) < 45.0f ? 1.0f : 0.0f, moveSide = 0.0f;
   Quat heading = angleAxis(yaw, vec::up);
-  for (Animal* a : animals_) {
-    if (a->dead || a->aiTag != "Hippo" || !a->gameObject().activeInHierarchy()) continue;
-    Vec3 away = me - a->transform().position();
+  for (const SeenAnimal& a : animals_) {
+    if (!a.hippo) continue;
+    Vec3 away = me - a.at;
     away.y = 0;
     float d = length(away);
     if (d > kHippoDistance || d < 1e-3f) continue;
@@ -456,7 +483,7 @@ float Autoplay::approach(const Vec3& aim, const Vec3& at, float engage, float to
     moveSide += local.x * 1.5f;
   }
   Vec3 deepCentre, deepHalf, away;
-  if (deepWater(deepCentre, deepHalf)) {
+  if (deepWater(paths_.deepWater, deepCentre, deepHalf)) {
     float d = outsideDeepWater(me, deepCentre, deepHalf, away);
     if (d < kDeepWaterBerth) {
       Vec3 local = glm::inverse(heading) * away;
@@ -465,14 +492,14 @@ float Autoplay::approach(const Vec3& aim, const Vec3& at, float engage, float to
       moveSide += local.x * weight;
     }
   }
-  Input::SetAxis("Vertical", std::clamp(moveForward, -1.0f, 1.0f));
-  Input::SetAxis("Horizontal", std::clamp(moveSide, -1.0f, 1.0f));
-  Input::SetButton("sprint", dist > engage + 25.0f && moveForward > 0.5f);
+  Input::SetAxis(kVertical, std::clamp(moveForward, -1.0f, 1.0f));
+  Input::SetAxis(kHorizontal, std::clamp(moveSide, -1.0f, 1.0f));
+  Input::SetButton(kSprint, dist > engage + 25.0f && moveForward > 0.5f);
 
   // Shoot once the view is on the target: a fresh press every other frame.
   bool onTarget = std::fabs(dYaw) < tolerance && std::fabs(dPitch) < tolerance && dist < range * 0.95f;
   fireDown_ = fire && onTarget && !fireDown_;
-  Input::SetButton("fire", fireDown_);
+  Input::SetButton(kFire, fireDown_);
   return std::max(std::fabs(dYaw), std::fabs(dPitch));
 }
 

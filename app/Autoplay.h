@@ -7,8 +7,10 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 
@@ -16,8 +18,11 @@ namespace sh {
 
 class AI;
 class Animal;
+class CharacterDamage;
+class DialgueManager;
 class GameObject;
 class GameManager;
+class MouseLook;
 class PlayerCharacter;
 
 class Autoplay {
@@ -35,12 +40,26 @@ class Autoplay {
   // One frame of the hunt alone (turn, walk, shoot, keep off hippos), for a level set up by hand.
   void hunt();
 
+  // What one hunt step reads of each animal and NPC, read once for all its decisions.
+  struct SeenAnimal {
+    Animal* animal;
+    Vec3 at;
+    bool huntable;
+    bool hippo;  // a live hippo in the scene, to keep away from
+    bool lion;   // a huntable lion
+  };
+  struct SeenNpc {
+    AI* ai;
+    Vec3 at;
+    bool alive;
+  };
+
  private:
   void menu();
   void level();
   void report(bool won, const std::string& why);
   void finish(int status);
-  bool click(const std::string& path);
+  bool click(std::string_view path);
   void releaseControls();
   // Turns the view toward `aim`, walks toward `at` until `engage` away and, when `fire`, shoots
   // once the view is within `tolerance` degrees. Returns how far off the view still is.
@@ -52,7 +71,13 @@ class Autoplay {
   // Early in a level, walks up to its ranger and uses it once so that it follows.
   bool callRanger(PlayerCharacter& player);
   // A cash or weapon pickup near `me` to collect on the way (nullptr when none is worth the walk).
-  GameObject* nearbyPickup(const Vec3& me, const std::vector<Animal*>& animals);
+  GameObject* nearbyPickup(const Vec3& me);
+  // The paths of a level's objects the bot looks at every frame.
+  struct LevelPaths {
+    int level = -1;
+    std::string npcPanel, deepWater;
+  };
+  const LevelPaths& pathsOf(int level);
 
   int levels_;
   std::ostream& out_;
@@ -73,8 +98,16 @@ class Autoplay {
   Ref<GameObject> pickupTarget_;
   float pickupSince_ = 0.0f;
   std::set<int> skippedPickups_;
-  std::vector<Animal*> animals_;  // this frame's, as the hunt looked them up
-  std::vector<AI*> npcs_;
+  std::vector<SeenAnimal> animals_;  // this frame's, as the hunt looked them up
+  std::vector<SeenNpc> npcs_;
+  LevelPaths paths_;
+  // Searches made again only after the scene's structure changed.
+  KeptWhileUnchanged<std::vector<Animal*>> liveAnimals_, allAnimals_;
+  KeptWhileUnchanged<std::vector<AI*>> liveNpcs_;
+  KeptWhileUnchanged<std::vector<CharacterDamage*>> allDamages_;
+  KeptWhileUnchanged<std::vector<GameObject*>> pickups_;
+  KeptWhileUnchanged<DialgueManager*> dialogue_;
+  KeptWhileUnchanged<MouseLook*> mouseLook_;
   Ref<AI> npcTarget_;
   float npcSince_ = 0.0f;
   std::set<int> npcSkipped_;

@@ -374,7 +374,6 @@ void Engine::activeChanged(GameObject& g) {
   bool now = g.activeSelf_ && parentActive;
   if (now == g.activeInHierarchy_) return;
   changed();
-  runningStale_ = true;
   if (now)
     activateTree(g);
   else
@@ -384,6 +383,7 @@ void Engine::activeChanged(GameObject& g) {
 void Engine::activateTree(GameObject& g) {
   g.activeInHierarchy_ = true;
   changed();  // searches from the hooks run below see each object switched on so far
+  noteSwitched(g);
   if (constructionDepth_ == 0) awaken(g);
   for (Transform* child : std::vector<Transform*>(g.transform_->children_)) {
     GameObject& cg = child->gameObject();
@@ -394,6 +394,7 @@ void Engine::activateTree(GameObject& g) {
 void Engine::deactivateTree(GameObject& g) {
   g.activeInHierarchy_ = false;
   changed();
+  noteSwitched(g);
   for (auto& c : g.components_) {
     if (c->dying_) continue;
     if (c->awoken_ && c->enabled_) disableComponent(*c);
@@ -407,7 +408,7 @@ void Engine::deactivateTree(GameObject& g) {
 
 void Engine::enabledChanged(Component& c) {
   changed();
-  runningStale_ = true;
+  if (mayRunFrameHooks(c)) runningStale_ = true;
   if (!c.go_->activeInHierarchy_ || constructionDepth_ > 0) return;
   if (c.enabled_) {
     if (!c.awoken_) {
@@ -507,7 +508,6 @@ void Engine::compact() {
   if (!dirtyDestroy_) return;
   dirtyDestroy_ = false;
   changed();
-  runningStale_ = true;
   for (auto& o : objects_) {
     if (o->destroyRequested_) {
       unindexObject(*o);
@@ -517,7 +517,9 @@ void Engine::compact() {
       if (c->dying_) unindexComponent(*c);
   }
   auto dying = [](Component* c) { return c->dying_; };
+  RunningByComponent held = runningByComponent();
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dying), behaviours_.end());
+  placeRunning(held);
   newBehaviours_.erase(std::remove_if(newBehaviours_.begin(), newBehaviours_.end(), dying), newBehaviours_.end());
   startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dying), startQueue_.end());
   // Detach destroyed objects from their parents, then free them and their dying components.
@@ -565,7 +567,7 @@ void Engine::runStarts() {
       if (c->dying_ || c->started_) continue;
       if (!c->enabled_ || !c->go_->activeInHierarchy_) continue;  // starts when next enabled
       c->started_ = true;
-      runningStale_ = true;
+      if (mayRunFrameHooks(*c)) runningStale_ = true;
       safeCall(*c, &Component::Start);
     }
   }
@@ -575,12 +577,54 @@ bool Engine::runsHooks(const Component& c) {
   return !c.dying_ && c.started_ && c.enabled_ && c.go_->activeInHierarchy_;
 }
 
+bool Engine::mayRunFrameHooks(const Component& c) {
+  using namespace detail;
+  if (c.dying_ || &c == c.go_->transform_) return false;
+  return !(hookIsEmpty(c.classId_, kFixedUpdateHook) && hookIsEmpty(c.classId_, kUpdateHook) &&
+           hookIsEmpty(c.classId_, kLateUpdateHook));
+}
+
+void Engine::noteSwitched(const GameObject& g) {
+  if (runningStale_) return;
+  for (auto& c : g.components_)
+    if (mayRunFrameHooks(*c)) {
+      runningStale_ = true;
+      return;
+    }
+}
+
+// The running lists hold places in behaviours_: when behaviours_ gains new (not yet started)
+// components or loses dying ones, the lists are carried over by component instead of made anew.
+Engine::RunningByComponent Engine::runningByComponent() const {
+  RunningByComponent held;
+  for (int k = 0; k < 3; ++k)
+    if (running_[k].fresh)
+      for (size_t i : running_[k].places)
+        if (!behaviours_[i]->dying_) held[k].push_back(behaviours_[i]);
+  return held;
+}
+
+void Engine::placeRunning(const RunningByComponent& held) {
+  for (int k = 0; k < 3; ++k) {
+    Running& r = running_[k];
+    if (!r.fresh) continue;
+    r.places.clear();
+    const auto& want = held[k];
+    for (size_t i = 0, j = 0; i < behaviours_.size() && j < want.size(); ++i)
+      if (behaviours_[i] == want[j]) {
+        r.places.push_back(i);
+        ++j;
+      }
+  }
+}
+
 void Engine::callAll(void (Component::*hook)()) {
   if (!newBehaviours_.empty()) {
+    RunningByComponent held = runningByComponent();
     for (Component* c : newBehaviours_)
       if (!c->dying_) behaviours_.insert(std::upper_bound(behaviours_.begin(), behaviours_.end(), c, behaviourLess), c);
     newBehaviours_.clear();
-    runningStale_ = true;
+    placeRunning(held);
   }
   const int slot = hook == &Component::FixedUpdate ? 0 : hook == &Component::Update ? 1 : 2;
   const auto bit = static_cast<detail::FrameHook>(1 << slot);

@@ -6,6 +6,7 @@
 // hooks, then services' fixedStep, which runs the collision world and delivers contacts) ->
 // per-frame hooks -> services' frame -> routines resumed -> delayed calls due -> late per-frame
 // hooks -> services' lateFrame (drawing) -> end of frame (destruction, scene change, settings save).
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -158,6 +159,12 @@ class Engine {
   void runStarts();
   void callAll(void (Component::*hook)());
   static bool runsHooks(const Component& c);
+  // False for a component whose switching cannot change what the per-frame passes run.
+  static bool mayRunFrameHooks(const Component& c);
+  void noteSwitched(const GameObject& object);
+  using RunningByComponent = std::array<std::vector<Component*>, 3>;
+  RunningByComponent runningByComponent() const;
+  void placeRunning(const RunningByComponent& held);
   void fixedStep();
   void resumeRoutines();
   void runInvokes();
@@ -224,6 +231,34 @@ class Engine {
   mutable GameObject* lastInOrder_ = nullptr;  // the object last in scene order
   unsigned long structureVersion_ = 0;
   unsigned long instance_ = 0;
+};
+
+// A value worked out from the scene's structure (a search, a list of components), kept until
+// Engine::structureVersion() changes (every creation, destruction, activation, enable, rename,
+// retag and reparenting is a change) or it is asked for with another `key` (the object searched
+// from, say). Pointers in it stay valid while it is kept: freeing an object is a change too.
+template <class T>
+class KeptWhileUnchanged {
+ public:
+  template <class Find>
+  const T& get(const void* key, Find&& find) const {
+    unsigned long now = Engine::get().structureVersion();
+    if (now != version_ || key != key_) {
+      value_ = find();
+      version_ = now;
+      key_ = key;
+    }
+    return value_;
+  }
+  template <class Find>
+  const T& get(Find&& find) const {
+    return get(nullptr, std::forward<Find>(find));
+  }
+
+ private:
+  mutable unsigned long version_ = 0;  // never an engine's version
+  mutable const void* key_ = nullptr;
+  mutable T value_{};
 };
 
 }  // namespace sh

@@ -8,8 +8,15 @@
 
 namespace sh {
 namespace {
-float axis(const char* name, float limit) {
-  float v = TouchControls::GetAxis(name);
+// The mapped controls, resolved to their input slots once.
+const InputControl kPause("pause"), kUse("use"), kFire("fire"), kAim("aim"), kGrenade("grenade"),
+    kToggleCamera("toggle-camera"), kSwitchWeapon("switch-weapon"), kReload("reload"), kSprint("sprint"),
+    kCrouch("crouch"), kProne("prone"), kJump("jump"), kLeanLeft("lean-left"), kLeanRight("lean-right"),
+    kHorizontal("Horizontal"), kVertical("Vertical"), kMouseX("Mouse X"), kMouseY("Mouse Y"),
+    kScroll("Mouse Scroll Wheel");
+
+float axis(const InputControl& control, float limit) {
+  float v = TouchControls::GetAxis(control);
   if (!std::isfinite(v)) return 0.0f;
   return limit > 0 ? std::clamp(v, -limit, limit) : v;
 }
@@ -17,30 +24,30 @@ float axis(const char* name, float limit) {
 
 void InputMapping::Update() {
   using T = TouchControls;
-  pausePress = T::GetButtonDown("pause");
-  usePress = T::GetButtonDown("use");
-  useHold = T::GetButton("use");
-  firePress = T::GetButtonDown("fire");
-  fireHold = T::GetButton("fire");
-  aimHold = T::GetButton("aim");
-  grenadePress = T::GetButtonDown("grenade");
-  grenadeHold = T::GetButton("grenade");
-  toggleCameraPress = T::GetButtonDown("toggle-camera");
-  toggleCameraHold = T::GetButton("toggle-camera");
-  switchWeaponPress = T::GetButtonDown("switch-weapon");
-  reloadPress = T::GetButtonDown("reload");
-  sprintHold = T::GetButton("sprint");
-  crouchPress = T::GetButtonDown("crouch");
-  pronePress = T::GetButtonDown("prone");
-  jumpPress = T::GetButtonDown("jump");
-  jumpHold = T::GetButton("jump");
-  leanLeftHold = T::GetButton("lean-left");
-  leanRightHold = T::GetButton("lean-right");
-  moveX = axis("Horizontal", 1.0f);
-  moveY = axis("Vertical", 1.0f);
-  lookX = axis("Mouse X", 0.0f);
-  lookY = axis("Mouse Y", 0.0f);
-  zoom = axis("Mouse Scroll Wheel", 0.0f);
+  pausePress = T::GetButtonDown(kPause);
+  usePress = T::GetButtonDown(kUse);
+  useHold = T::GetButton(kUse);
+  firePress = T::GetButtonDown(kFire);
+  fireHold = T::GetButton(kFire);
+  aimHold = T::GetButton(kAim);
+  grenadePress = T::GetButtonDown(kGrenade);
+  grenadeHold = T::GetButton(kGrenade);
+  toggleCameraPress = T::GetButtonDown(kToggleCamera);
+  toggleCameraHold = T::GetButton(kToggleCamera);
+  switchWeaponPress = T::GetButtonDown(kSwitchWeapon);
+  reloadPress = T::GetButtonDown(kReload);
+  sprintHold = T::GetButton(kSprint);
+  crouchPress = T::GetButtonDown(kCrouch);
+  pronePress = T::GetButtonDown(kProne);
+  jumpPress = T::GetButtonDown(kJump);
+  jumpHold = T::GetButton(kJump);
+  leanLeftHold = T::GetButton(kLeanLeft);
+  leanRightHold = T::GetButton(kLeanRight);
+  moveX = axis(kHorizontal, 1.0f);
+  moveY = axis(kVertical, 1.0f);
+  lookX = axis(kMouseX, 0.0f);
+  lookY = axis(kMouseY, 0.0f);
+  zoom = axis(kScroll, 0.0f);
 }
 
 void InputMapping::Clear() {

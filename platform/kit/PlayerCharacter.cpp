@@ -29,7 +29,8 @@ void PlayerCharacter::OnDestroy() {
 InputMapping* PlayerCharacter::input() const { return GetComponent<InputMapping>(); }
 PlayerMovement* PlayerCharacter::movement() const { return GetComponent<PlayerMovement>(); }
 PlayerWeapons* PlayerCharacter::weapons() const {
-  return weaponObj ? weaponObj->GetComponentInChildren<PlayerWeapons>() : nullptr;
+  GameObject* root = weaponObj.get();
+  return weapons_.get(root, [root] { return root ? root->GetComponentInChildren<PlayerWeapons>() : nullptr; });
 }
 
 void PlayerCharacter::Update() {

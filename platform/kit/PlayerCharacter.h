@@ -82,6 +82,9 @@ class PlayerCharacter : public Component {
 
  protected:
   Routine Die();
+
+ private:
+  KeptWhileUnchanged<PlayerWeapons*> weapons_;  // under weaponObj
 };
 
 }  // namespace sh

@@ -12,16 +12,20 @@
 
 namespace sh {
 
-std::vector<Weapon*> PlayerWeapons::activeWeapons() const {
-  std::vector<Weapon*> out;
-  for (Transform* child : transform().children())
-    if (child->gameObject().activeInHierarchy())
-      if (Weapon* w = child->gameObject().GetComponent<Weapon>()) out.push_back(w);
-  return out;
+const std::vector<Weapon*>& PlayerWeapons::active() const {
+  return active_.get([this] {
+    std::vector<Weapon*> out;
+    for (Transform* child : transform().children())
+      if (child->gameObject().activeInHierarchy())
+        if (Weapon* w = child->gameObject().GetComponent<Weapon>()) out.push_back(w);
+    return out;
+  });
 }
 
+std::vector<Weapon*> PlayerWeapons::activeWeapons() const { return active(); }
+
 Weapon* PlayerWeapons::CurrentWeapon() const {
-  auto weapons = activeWeapons();
+  const auto& weapons = active();
   if (weapons.empty()) return nullptr;
   return weapons[std::clamp(currentWeapon, 0, static_cast<int>(weapons.size()) - 1)];
 }
@@ -29,7 +33,7 @@ Weapon* PlayerWeapons::CurrentWeapon() const {
 // A weapon put down mid-reload keeps what its magazine and reserve held.
 void PlayerWeapons::SelectWeapon(int index) {
   Weapon* before = CurrentWeapon();
-  int n = static_cast<int>(activeWeapons().size());
+  int n = static_cast<int>(active().size());
   if (n > 0) currentWeapon = ((index % n) + n) % n;
   if (before && before != CurrentWeapon()) before->CancelReload();
 }

@@ -33,6 +33,11 @@ class PlayerWeapons : public Component {
   bool ReloadCurrent();
   void ThrowOffhand();
   bool offhandThrowActive() const;
+
+ private:
+  // The active weapons, looked for again only after the scene's structure changed.
+  const std::vector<Weapon*>& active() const;
+  KeptWhileUnchanged<std::vector<Weapon*>> active_;
 };
 
 }  // namespace sh

@@ -10,7 +10,7 @@ struct Target {
   const FieldInfo* field = nullptr;
 };
 
-Target find(const std::string& name, ValueType type) {
+Target search(const std::string& name, ValueType type) {
   GameObject* cam = ViewLink::mainCamera();
   if (!cam) return {};
   for (auto& c : cam->components()) {
@@ -21,34 +21,57 @@ Target find(const std::string& name, ValueType type) {
   }
   return {};
 }
+
+struct Found {
+  std::string name;
+  ValueType type;
+  Target target;
+};
+
+// The kit asks for the same few fields every frame: the answers are kept until the scene's
+// structure (objects, components, tags) changes.
+Target find(std::string_view name, ValueType type) {
+  static std::vector<Found> found;
+  static unsigned long version = 0;
+  if (unsigned long now = Engine::get().structureVersion(); now != version) {
+    found.clear();
+    version = now;
+  }
+  for (const Found& f : found)
+    if (f.type == type && f.name == name) return f.target;
+  std::string key(name);
+  Target t = search(key, type);
+  found.push_back({std::move(key), type, t});
+  return t;
+}
 }  // namespace
 
 GameObject* ViewLink::mainCamera() { return GameObject::FindWithTag("MainCamera"); }
 
-bool ViewLink::SetCameraFloat(const std::string& field, float value) {
+bool ViewLink::SetCameraFloat(std::string_view field, float value) {
   Target t = find(field, ValueType::Float);
   if (t.field) t.field->set(*t.component, Value(value));
   return t.field != nullptr;
 }
 
-bool ViewLink::SetCameraVec3(const std::string& field, const Vec3& value) {
+bool ViewLink::SetCameraVec3(std::string_view field, const Vec3& value) {
   Target t = find(field, ValueType::Vec3);
   if (t.field) t.field->set(*t.component, Value(value));
   return t.field != nullptr;
 }
 
-bool ViewLink::SetCameraBool(const std::string& field, bool value) {
+bool ViewLink::SetCameraBool(std::string_view field, bool value) {
   Target t = find(field, ValueType::Bool);
   if (t.field) t.field->set(*t.component, Value(value));
   return t.field != nullptr;
 }
 
-bool ViewLink::GetCameraBool(const std::string& field, bool fallback) {
+bool ViewLink::GetCameraBool(std::string_view field, bool fallback) {
   Target t = find(field, ValueType::Bool);
   return t.field ? std::get<bool>(t.field->get(*t.component)) : fallback;
 }
 
-float ViewLink::GetCameraFloat(const std::string& field, float fallback) {
+float ViewLink::GetCameraFloat(std::string_view field, float fallback) {
   Target t = find(field, ValueType::Float);
   return t.field ? std::get<float>(t.field->get(*t.component)) : fallback;
 }

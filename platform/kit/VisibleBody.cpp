@@ -126,9 +126,11 @@ void VisibleBody::LateUpdate() {
   if (const PlayerCharacter* pc = player ? player->GetComponent<PlayerCharacter>() : nullptr) pose(*pc);
   if (fpBody && fpBody->activeSelf() != fpBodyEnabled) fpBody->SetActive(fpBodyEnabled);
   // The full body's parts (head, hat) go with the body, the weapon it holds with the weapon.
-  if (fullBody)
-    for (Renderer* r : fullBody->GetComponentsInChildren<Renderer>(true))
+  if (GameObject* body = fullBody.get()) {
+    const auto& parts = bodyParts_.get(body, [body] { return body->GetComponentsInChildren<Renderer>(true); });
+    for (Renderer* r : parts)
       if (r != weaponMesh.get()) r->shadowCastingMode = modeOf(bodyShadowMode);
+  }
   if (weaponMesh) weaponMesh->shadowCastingMode = modeOf(weaponShadowMode);
 }
 

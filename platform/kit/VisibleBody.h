@@ -44,6 +44,7 @@ class VisibleBody : public Component {
   bool viewWeaponsShown_ = true;
   bool placed_ = false;
   Vec3 velocity_{0};
+  KeptWhileUnchanged<std::vector<Renderer*>> bodyParts_;  // the full body's renderers
 };
 
 }  // namespace sh

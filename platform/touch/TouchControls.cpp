@@ -66,6 +66,27 @@ bool TouchControls::GetButtonDown(const std::string& name) {
   return held && !was && !Input::GetButton(name);
 }
 
+// No virtual control is touched or latched most of the time: then the device input is all.
+float TouchControls::GetAxis(const InputControl& control) {
+  TouchControls* t = instance.get();
+  if (!t || t->axes.empty()) return Input::GetAxis(control);
+  return GetAxis(control.name());
+}
+
+bool TouchControls::GetButton(const InputControl& control) {
+  if (Input::GetButton(control)) return true;
+  TouchControls* t = instance.get();
+  if (!t || t->frameButtons_.empty()) return false;
+  return GetButton(control.name());
+}
+
+bool TouchControls::GetButtonDown(const InputControl& control) {
+  if (Input::GetButtonDown(control)) return true;
+  TouchControls* t = instance.get();
+  if (!t || t->frameButtons_.empty()) return false;
+  return GetButtonDown(control.name());
+}
+
 SH_REFLECT(TouchControls) {
   cls.order(-200);
   cls.method("ReleaseAll", &TouchControls::ReleaseAll);

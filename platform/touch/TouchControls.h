@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
 
 namespace sh {
 
@@ -36,6 +37,10 @@ class TouchControls : public Component {
   static float GetAxis(const std::string& name);
   static bool GetButton(const std::string& name);
   static bool GetButtonDown(const std::string& name);
+  // The same through controls resolved once (the kit's input mapping reads these every frame).
+  static float GetAxis(const InputControl& control);
+  static bool GetButton(const InputControl& control);
+  static bool GetButtonDown(const InputControl& control);
 
  private:
   std::map<std::string, bool> previousButtons_;

@@ -88,6 +88,56 @@ TEST_F(LifecycleTest, ObjectsSwitchedDuringThePassRunInIt) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "late.Update"), 0);
 }
 
+// A component with no per-frame step: switching or destroying it leaves the passes as they are.
+class Quiet : public Component {};
+
+std::vector<std::string> updates() {
+  std::vector<std::string> out;
+  for (const std::string& c : calls)
+    if (c.size() > 7 && c.compare(c.size() - 7, 7, ".Update") == 0) out.push_back(c);
+  return out;
+}
+
+// The passes carry their lists over when components are added (anywhere in the order) or
+// destroyed, and when quiet content is switched, yet run exactly the running components in order.
+TEST_F(LifecycleTest, PassesKeepTheirOrderAsComponentsComeAndGo) {
+  std::vector<Recorder*> r;
+  std::vector<GameObject*> quiet;
+  for (int i = 0; i < 4; ++i) {
+    quiet.push_back(&GameObject::Create("quiet"));
+    quiet.back()->AddComponent<Quiet>();
+    auto& g = GameObject::Create("r" + std::to_string(i));
+    r.push_back(&g.AddComponent<Recorder>());
+    r.back()->label = g.name();
+  }
+  frames(2);
+  calls.clear();
+  Destroy(&r[1]->gameObject());
+  Destroy(quiet[2]);
+  quiet[0]->SetActive(false);
+  frames(1);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"r0.Update", "r1.Update", "r2.Update", "r3.Update"})) << "gone at the frame's end";
+  calls.clear();
+  frames(1);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"r0.Update", "r2.Update", "r3.Update"}));
+  calls.clear();
+  auto& early = r[2]->gameObject().AddComponent<Early>();
+  early.label = "early";
+  r[3]->gameObject().AddComponent<Quiet>();
+  quiet[0]->SetActive(true);
+  auto& added = GameObject::Create("added").AddComponent<Recorder>();
+  added.label = "added";
+  frames(1);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"early.Update", "r0.Update", "r2.Update", "r3.Update", "added.Update"}));
+  calls.clear();
+  r[0]->setEnabled(false);
+  Destroy(&early);
+  frames(2);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"early.Update", "r2.Update", "r3.Update", "added.Update", "r2.Update",
+                                                 "r3.Update", "added.Update"}))
+      << "the destroyed one steps once more in the frame its destruction takes effect";
+}
+
 TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivationAndDisablesOnDeactivation) {
   auto& parent = GameObject::Create("p");
   parent.SetActive(false);
