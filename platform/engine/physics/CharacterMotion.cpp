@@ -2,7 +2,9 @@
 // capsule swept through the world, tried raised by the step offset and plain, and a push out of
 // anything the capsule starts inside.
 #include <algorithm>
+#include <array>
 
+#include "platform/engine/physics/CapsuleGeometry.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/PhysicsWorldImpl.h"
 
@@ -25,6 +27,47 @@ struct Blockers {
   }
 };
 
+// The character's shape as a capsule (a sphere is one with no axis), for the closed-form contact
+// geometry against height grids; other shapes meet grids through Bullet's general solver.
+struct CoreShape {
+  bool valid = false;
+  btVector3 halfAxis{0, 0, 0};  // from the centre to an end cap's centre, in world axes
+  double radius = 0;
+
+  static CoreShape of(const btConvexShape& shape, const btMatrix3x3& basis) {
+    CoreShape c;
+    if (shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+      const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      btVector3 axis(0, 0, 0);
+      axis[capsule.getUpAxis()] = capsule.getHalfHeight();
+      c.halfAxis = basis * axis;
+      c.radius = capsule.getRadius();
+      c.valid = true;
+    } else if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+      c.radius = static_cast<const btSphereShape&>(shape).getRadius();
+      c.valid = true;
+    }
+    return c;
+  }
+};
+
+capsule::DVec3 toD(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 toBt(const capsule::DVec3& v) { return btVector3(btScalar(v.x), btScalar(v.y), btScalar(v.z)); }
+
+// The capsule centred at `centre`, in the space of a grid body.
+capsule::Capsule inSpaceOf(const btTransform& toLocal, const CoreShape& core, const btVector3& centre) {
+  btVector3 c = toLocal * centre, h = toLocal.getBasis() * core.halfAxis;
+  return {toD(c - h), toD(c + h), core.radius};
+}
+
+// Box round a capsule (and the same capsule moved), in the grid's space.
+void boundsOf(const capsule::Capsule& c, const capsule::DVec3& motion, btVector3& lo, btVector3& hi) {
+  capsule::DVec3 l = glm::min(glm::min(c.a, c.b), glm::min(c.a, c.b) + motion) - c.radius;
+  capsule::DVec3 h = glm::max(glm::max(c.a, c.b), glm::max(c.a, c.b) + motion) + c.radius;
+  lo = toBt(l);
+  hi = toBt(h);
+}
+
 struct SweepHit {
   bool hit = false;
   float distance = 0;
@@ -32,30 +75,52 @@ struct SweepHit {
   Vec3 point{0};
 };
 
+// Height grids met by a query, set apart for the closed-form geometry (a few at most: past that,
+// Bullet meets them).
+struct GridList {
+  std::array<const btCollisionObject*, 4> items{};
+  std::size_t count = 0;
+  const btCollisionObject* const* begin() const { return items.data(); }
+  const btCollisionObject* const* end() const { return items.data() + count; }
+};
+
+// Whether a blocking body is a grid the query meets face by face itself (and notes it).
+bool setApart(const btCollisionObject* object, bool closedForm, GridList& grids) {
+  if (!closedForm || grids.count == grids.items.size() || !GridField::of(*object)) return false;
+  grids.items[grids.count++] = object;
+  return true;
+}
+
 struct CapsuleSweep : btCollisionWorld::ConvexResultCallback {
   const Blockers& blockers;
   btVector3 direction;
   SweepHit result;
   float length;
+  bool closedForm;
+  mutable GridList grids;
 
-  CapsuleSweep(const Blockers& b, const Vec3& dir, float len)
-      : blockers(b), direction(toBt(dir)), length(len) {}
+  CapsuleSweep(const Blockers& b, const Vec3& dir, float len, bool closed)
+      : blockers(b), direction(toBt(dir)), length(len), closedForm(closed) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return blockers.blocks(
-        PhysicsWorld::Impl::recordOf(static_cast<btCollisionObject*>(proxy->m_clientObject)));
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    return blockers.blocks(PhysicsWorld::Impl::recordOf(object)) && !setApart(object, closedForm, grids);
+  }
+  // A contact at the fraction `fraction` of the sweep, normal and point in world space.
+  btScalar offer(btScalar fraction, const btVector3& n, const btVector3& point) {
+    // A surface the capsule slides along or leaves does not stop it.
+    if (n.dot(direction) >= -1e-4f) return m_closestHitFraction;
+    m_closestHitFraction = fraction;
+    result.hit = true;
+    result.distance = float(fraction) * length;
+    result.normal = normalizedOrZero(toVec(n));
+    result.point = toVec(point);
+    return fraction;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     btVector3 n = normalInWorld ? r.m_hitNormalLocal
                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() *
                                       r.m_hitNormalLocal;
-    // A surface the capsule slides along or leaves does not stop it.
-    if (n.dot(direction) >= -1e-4f) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    result.hit = true;
-    result.distance = float(r.m_hitFraction) * length;
-    result.normal = normalizedOrZero(toVec(n));
-    result.point = toVec(r.m_hitPointLocal);  // Bullet passes the world point here
-    return r.m_hitFraction;
+    return offer(r.m_hitFraction, n, r.m_hitPointLocal);  // Bullet passes the world point here
   }
 };
 
@@ -73,21 +138,24 @@ struct Penetrations : btCollisionWorld::ContactResultCallback {
   const Blockers& blockers;
   float deepest = 0;
   Vec3 push{0};
+  bool closedForm;
+  mutable GridList grids;
 
-  explicit Penetrations(const Blockers& b) : blockers(b) {}
+  Penetrations(const Blockers& b, bool closed) : blockers(b), closedForm(closed) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return blockers.blocks(
-        PhysicsWorld::Impl::recordOf(static_cast<btCollisionObject*>(proxy->m_clientObject)));
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    return blockers.blocks(PhysicsWorld::Impl::recordOf(object)) && !setApart(object, closedForm, grids);
+  }
+  void offer(float depth, const Vec3& n) {
+    if (depth <= deepest) return;
+    deepest = depth;
+    push = n * depth;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper*, int, int) override {
-    float depth = -float(cp.getDistance());
-    if (depth <= deepest) return 0;
     // The normal points from the second object towards the first.
     bool selfFirst = w0->getCollisionObject() == &blockers.self.object;
-    Vec3 n = toVec(cp.m_normalWorldOnB) * (selfFirst ? 1.0f : -1.0f);
-    deepest = depth;
-    push = n * depth;
+    offer(-float(cp.getDistance()), toVec(cp.m_normalWorldOnB) * (selfFirst ? 1.0f : -1.0f));
     return 0;
   }
 };
@@ -99,6 +167,7 @@ struct Mover {
   Blockers blockers;
   float walkableCos;
   CharacterMove flags;
+  CoreShape core = CoreShape::of(shape, body.object.getWorldTransform().getBasis());
 
   void place(const Vec3& p) {
     body.object.getWorldTransform().setOrigin(toBt(p));
@@ -108,12 +177,70 @@ struct Mover {
   SweepHit sweep(const Vec3& from, const Vec3& delta) {
     float len = glm::length(delta);
     Vec3 dir = delta / len;
-    CapsuleSweep cb(blockers, dir, len);
+    CapsuleSweep cb(blockers, dir, len, core.valid);
     btTransform a = body.object.getWorldTransform(), b = a;
     a.setOrigin(toBt(from));
     b.setOrigin(toBt(from + delta));
     impl.world.convexSweepTest(&shape, a, b, cb);
+    for (const btCollisionObject* grid : cb.grids) sweepGrid(*grid, a, b, cb);
     return cb.result;
+  }
+
+  // The sweep against a grid, face by face in closed form; a capsule starting sunk into a face
+  // leaves the grid to Bullet's convex cast.
+  void sweepGrid(const btCollisionObject& grid, const btTransform& a, const btTransform& b, CapsuleSweep& cb) {
+    if (cb.m_closestHitFraction <= 0) return;
+    const btTransform& toWorld = grid.getWorldTransform();
+    btTransform toLocal = toWorld.inverse();
+    capsule::Capsule c = inSpaceOf(toLocal, core, a.getOrigin());
+    capsule::DVec3 motion = toD(toLocal.getBasis() * (b.getOrigin() - a.getOrigin()));
+    btVector3 lo, hi;
+    boundsOf(c, motion, lo, hi);
+    bool unsure = false;
+    GridField::of(grid)->forEachFace(lo, hi, [&](const btVector3* v, int, int) {
+      if (unsure || cb.m_closestHitFraction <= 0) return;
+      const capsule::DVec3 tri[3] = {toD(v[0]), toD(v[1]), toD(v[2])};
+      capsule::Contact contact;
+      switch (capsule::sweep(c, motion, tri, cb.m_closestHitFraction, contact)) {
+        case capsule::Sweep::Miss: return;
+        case capsule::Sweep::Unsure: unsure = true; return;
+        case capsule::Sweep::Hit:
+          cb.offer(btScalar(contact.t), toWorld.getBasis() * toBt(contact.normal), toWorld * toBt(contact.point));
+      }
+    });
+    if (unsure)
+      btCollisionWorld::objectQuerySingle(&shape, a, b, const_cast<btCollisionObject*>(&grid), grid.getCollisionShape(),
+                                          toWorld, cb, 0);
+  }
+
+  // How deep the capsule is sunk into a grid's faces (the deepest one); a capsule sunk to its core
+  // leaves the grid to Bullet's contact test.
+  void penetrateGrid(const btCollisionObject& grid, Penetrations& cb) {
+    const btTransform& toWorld = grid.getWorldTransform();
+    btTransform toLocal = toWorld.inverse();
+    capsule::Capsule c = inSpaceOf(toLocal, core, body.object.getWorldTransform().getOrigin());
+    btVector3 lo, hi;
+    boundsOf(c, capsule::DVec3(0), lo, hi);
+    bool unsure = false;
+    float deepest = 0;
+    btVector3 away(0, 0, 0);
+    GridField::of(grid)->forEachFace(lo, hi, [&](const btVector3* v, int, int) {
+      if (unsure) return;
+      const capsule::DVec3 tri[3] = {toD(v[0]), toD(v[1]), toD(v[2])};
+      capsule::Closest near = capsule::closest(c.a, c.b, tri);
+      if (near.distance < capsule::kCoreContact) {
+        unsure = true;
+        return;
+      }
+      float depth = float(c.radius - near.distance);
+      if (depth <= deepest) return;
+      deepest = depth;
+      away = toBt(near.onAxis - near.onTriangle);
+    });
+    if (unsure)
+      impl.world.contactPairTest(&body.object, const_cast<btCollisionObject*>(&grid), cb);
+    else if (deepest > 0)
+      cb.offer(deepest, normalizedOrZero(toVec(toWorld.getBasis() * away)));
   }
 
   void note(const Vec3& n) {
@@ -140,8 +267,9 @@ struct Mover {
 
   void pushOut() {
     for (int i = 0; i < 4; ++i) {
-      Penetrations cb(blockers);
+      Penetrations cb(blockers, core.valid);
       impl.world.contactTest(&body.object, cb);
+      for (const btCollisionObject* grid : cb.grids) penetrateGrid(*grid, cb);
       if (cb.deepest <= 1e-4f) return;
       place(position() + cb.push + normalizedOrZero(cb.push) * kSkin);
     }

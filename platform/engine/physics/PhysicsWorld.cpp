@@ -8,7 +8,6 @@
 
 #include "platform/engine/physics/PhysicsWorldImpl.h"
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
@@ -437,39 +436,6 @@ std::shared_ptr<MeshTree> meshTreeOf(const std::shared_ptr<const TriangleMesh>& 
   std::call_once(tree->built, build, *tree);
   return tree;
 }
-
-// Bullet's field hands a query every cell of the box round its bounds, a cell wider each way,
-// and every triangle in them: a capsule's sweep then meets a score of faces. This one hands only
-// the faces whose bounds meet the query's.
-class GridField : public btHeightfieldTerrainShape {
- public:
-  using btHeightfieldTerrainShape::btHeightfieldTerrainShape;
-
-  void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override {
-    const btVector3 inverse(1 / m_localScaling.x(), 1 / m_localScaling.y(), 1 / m_localScaling.z());
-    // In grid units, the first point at 0.
-    btVector3 lo = aabbMin * inverse + m_localOrigin, hi = aabbMax * inverse + m_localOrigin;
-    constexpr btScalar kTouch = btScalar(1e-3);
-    int i0 = std::max(0, int(std::floor(lo.x() - kTouch))), i1 = std::min(m_heightStickWidth - 2, int(std::floor(hi.x() + kTouch)));
-    int j0 = std::max(0, int(std::floor(lo.z() - kTouch))), j1 = std::min(m_heightStickLength - 2, int(std::floor(hi.z() + kTouch)));
-    btVector3 v[3];
-    auto offer = [&](int a, int b, int c, int corner[4][2], int part, int index) {
-      getVertex(corner[a][0], corner[a][1], v[0]);
-      getVertex(corner[b][0], corner[b][1], v[1]);
-      getVertex(corner[c][0], corner[c][1], v[2]);
-      btScalar low = std::min({v[0].y(), v[1].y(), v[2].y()}), high = std::max({v[0].y(), v[1].y(), v[2].y()});
-      if (low > aabbMax.y() || high < aabbMin.y()) return;
-      callback->processTriangle(v, part, index);
-    };
-    for (int j = j0; j <= j1; ++j)
-      for (int i = i0; i <= i1; ++i) {
-        // The cell's corners (i,j) (i,j+1) (i+1,j) (i+1,j+1), split as the grid's soup is.
-        int corner[4][2] = {{i, j}, {i, j + 1}, {i + 1, j}, {i + 1, j + 1}};
-        offer(0, 1, 2, corner, 2 * i, j);
-        offer(2, 1, 3, corner, 2 * i + 1, j);
-      }
-  }
-};
 
 // A body's view of a height grid at its scale. Bullet centres the field on its shape's origin
 // (the middle of the grid, half way between the lowest and the highest point), so the body

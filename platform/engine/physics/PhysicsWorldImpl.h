@@ -1,6 +1,10 @@
 #pragma once
 // Inside of the collision world, shared by its source files only.
 #include <btBulletCollisionCommon.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <memory>
 #include <unordered_map>
@@ -16,6 +20,55 @@ inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline bool isFinite(const Quat& q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
+
+// A height grid's collision shape. Bullet's field hands a query every cell of the box round its
+// bounds, a cell wider each way, and every triangle in them: a capsule's sweep then meets a score
+// of faces. This one hands only the faces whose bounds meet the query's.
+class GridField : public btHeightfieldTerrainShape {
+ public:
+  using btHeightfieldTerrainShape::btHeightfieldTerrainShape;
+
+  // Calls face(v, part, index) with the three corners (in the shape's space) of each face whose
+  // bounds meet the box, in the grid's order: by row, by column, the cell's two faces.
+  template <class Face>
+  void forEachFace(const btVector3& aabbMin, const btVector3& aabbMax, Face&& face) const {
+    const btVector3 inverse(1 / m_localScaling.x(), 1 / m_localScaling.y(), 1 / m_localScaling.z());
+    // In grid units, the first point at 0.
+    btVector3 lo = aabbMin * inverse + m_localOrigin, hi = aabbMax * inverse + m_localOrigin;
+    constexpr btScalar kTouch = btScalar(1e-3);
+    int i0 = std::max(0, int(std::floor(lo.x() - kTouch))), i1 = std::min(m_heightStickWidth - 2, int(std::floor(hi.x() + kTouch)));
+    int j0 = std::max(0, int(std::floor(lo.z() - kTouch))), j1 = std::min(m_heightStickLength - 2, int(std::floor(hi.z() + kTouch)));
+    btVector3 corner[4], v[3];
+    auto offer = [&](int a, int b, int c, int part, int index) {
+      v[0] = corner[a];
+      v[1] = corner[b];
+      v[2] = corner[c];
+      btScalar low = std::min({v[0].y(), v[1].y(), v[2].y()}), high = std::max({v[0].y(), v[1].y(), v[2].y()});
+      if (low > aabbMax.y() || high < aabbMin.y()) return;
+      face(v, part, index);
+    };
+    for (int j = j0; j <= j1; ++j)
+      for (int i = i0; i <= i1; ++i) {
+        // The cell's corners (i,j) (i,j+1) (i+1,j) (i+1,j+1), split as the grid's soup is.
+        getVertex(i, j, corner[0]);
+        getVertex(i, j + 1, corner[1]);
+        getVertex(i + 1, j, corner[2]);
+        getVertex(i + 1, j + 1, corner[3]);
+        offer(0, 1, 2, 2 * i, j);
+        offer(2, 1, 3, 2 * i + 1, j);
+      }
+  }
+
+  void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override {
+    forEachFace(aabbMin, aabbMax, [callback](btVector3* v, int part, int index) { callback->processTriangle(v, part, index); });
+  }
+
+  // The shape of a body, when it is a grid.
+  static const GridField* of(const btCollisionObject& object) {
+    const btCollisionShape* s = object.getCollisionShape();
+    return s && s->getShapeType() == TERRAIN_SHAPE_PROXYTYPE ? static_cast<const GridField*>(s) : nullptr;
+  }
+};
 
 struct BodyRecord {
   BodyId id = kNoBody;

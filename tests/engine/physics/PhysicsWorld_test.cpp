@@ -317,6 +317,58 @@ TEST(PhysicsQueries, AHeightGridCollidesLikeItsTriangles) {
   }
 }
 
+// A hunter on a height grid: standing still on a slope it stays put and grounded frame after
+// frame; a body that appears inside it pushes it out; one sunk below its core (where the face
+// geometry leaves the answer to the general solver) rises out of the ground as on the soup.
+TEST(PhysicsQueries, OnAHeightGridAHunterStandsPushesOutAndRises) {
+  auto slope = [](bool asGrid) {
+    auto m = std::make_shared<TriangleMesh>();
+    const int n = 21;
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) m->vertices.emplace_back(-20 + 2.0f * i, 0.36f * (2.0f * i - 20), -20 + 2.0f * j);
+    for (int j = 0; j + 1 < n; ++j)
+      for (int i = 0; i + 1 < n; ++i) {
+        std::uint32_t a = j * n + i, b = a + n;
+        m->indices.insert(m->indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+      }
+    if (asGrid) m->grid = TriangleMesh::Grid{n, n, 2.0f, {-20, -20}};
+    return m;
+  };
+  CharacterSettings settings;
+  BodyDesc hunter{Shape::capsule(0.4f, 1.8f), {0.3f, 3, 0.7f}};
+  hunter.kinematic = true;
+  const float dt = 1.0f / 60;
+
+  PhysicsWorld w;
+  w.add(BodyDesc{Shape::triangles(slope(true))});
+  BodyId h = w.add(hunter);
+  CharacterMove m;
+  for (int i = 0; i < 120; ++i) m = w.moveCharacter(h, Vec3(0, -9.8f * dt, 0), settings);  // falls, lands
+  ASSERT_TRUE(m.grounded);
+  const Vec3 rest = m.position;
+  for (int i = 0; i < 300; ++i) {
+    m = w.moveCharacter(h, Vec3(0, -2 * dt, 0), settings);
+    ASSERT_TRUE(m.grounded) << "frame " << i;
+  }
+  EXPECT_NEAR(glm::length(m.position - rest), 0, 1e-4f) << "a 20 degree slope holds it";
+
+  w.add(boxAt(m.position + Vec3(0.7f, 0, 0), {0.5f, 1, 0.5f}));  // appears overlapping it
+  m = w.moveCharacter(h, Vec3(0, -2 * dt, 0), settings);
+  EXPECT_LT(m.position.x, rest.x - 0.15f) << "pushed out of the box";
+
+  for (bool asGrid : {true, false}) {
+    SCOPED_TRACE(asGrid ? "grid" : "soup");
+    PhysicsWorld sunk;
+    sunk.add(BodyDesc{Shape::triangles(slope(asGrid))});
+    hunter.position = {0.3f, 0.2f, 0.7f};  // the ground passes through its axis
+    BodyId s = sunk.add(hunter);
+    for (int i = 0; i < 10; ++i) m = sunk.moveCharacter(s, Vec3(0, -2 * dt, 0), settings);
+    EXPECT_TRUE(m.grounded);
+    // Pushed out along the slope's normal, it stands on the slope.
+    EXPECT_NEAR(m.position.y, 0.36f * m.position.x + 0.4f * std::sqrt(1 + 0.36f * 0.36f) + 0.5f, 0.01f);
+  }
+}
+
 // A soup whose grid does not describe it (here a triangle turned over) is collided with as the
 // soup it is.
 TEST(PhysicsQueries, ASoupThatIsNotItsGridIsTakenAsASoup) {
