@@ -2,6 +2,7 @@
 #include "platform/engine/navigation/NavMeshWorld.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -112,10 +113,8 @@ void NavMeshWorld::Impl::place(Agent& a, const Vec3& position) {
     a.refused = true;
     return;
   }
-  if (placed >= maxAgents && maxAgents < agentLimit) {
-    // A full crowd makes room: a new one twice the size takes every agent again, this one too.
-    maxAgents = std::min(maxAgents * 2, agentLimit);
-    rebuildCrowd(crowdMaxRadius);
+  if (placed >= maxAgents && (maxAgents >= agentLimit || !grow())) {
+    a.refused = true;
     return;
   }
   a.restedFor = 0;
@@ -172,28 +171,96 @@ void NavMeshWorld::Impl::applySpeed(Agent& a) {
   crowd->updateAgentParameters(a.crowdIndex, &params);
 }
 
+std::unique_ptr<dtCrowd, CrowdFree> NavMeshWorld::Impl::makeCrowd(int capacity) const {
+  std::unique_ptr<dtCrowd, CrowdFree> made(dtAllocCrowd());
+  if (!made || !made->init(capacity, crowdMaxRadius, mesh.get())) return nullptr;
+  // The careful sampling of the agents near the focus.
+  dtObstacleAvoidanceParams near = *made->getObstacleAvoidanceParams(0);
+  near.adaptiveDivs = 7;
+  near.adaptiveRings = 2;
+  near.adaptiveDepth = 3;
+  made->setObstacleAvoidanceParams(0, &near);
+  return made;
+}
+
+// A new mesh: a new crowd, with room for the agents there are (Detour walks all of its room
+// several times a step), which takes every agent again.
 void NavMeshWorld::Impl::rebuildCrowd(float maxAgentRadius) {
   for (auto& [id, a] : agents) unplace(a);
   crowd.reset();
   placed = 0;
   if (!mesh) return;
+  maxAgents = std::min(initialAgents, agentLimit);
   while (maxAgents < int(agents.size()) && maxAgents < agentLimit) maxAgents = std::min(maxAgents * 2, agentLimit);
-  crowd.reset(dtAllocCrowd());
   crowdMaxRadius = maxAgentRadius;
-  if (!crowd || !crowd->init(maxAgents, maxAgentRadius, mesh.get())) {
-    crowd.reset();
-    return;
-  }
-  // The careful sampling of the agents near the focus.
-  dtObstacleAvoidanceParams near = *crowd->getObstacleAvoidanceParams(0);
-  near.adaptiveDivs = 7;
-  near.adaptiveRings = 2;
-  near.adaptiveDepth = 3;
-  crowd->setObstacleAvoidanceParams(0, &near);
+  crowd = makeCrowd(maxAgents);
+  if (!crowd) return;
   for (auto& [id, a] : agents) {
     place(a, a.position);
     if (a.wantsDestination) requestTarget(a);
   }
+}
+
+// A full crowd makes room: a new one twice the size takes over every agent as it stands (its
+// path, velocities and target), in the same order, so that growing changes nothing the agents
+// do. Only the walls each agent knows are looked up again, and a path being searched for is
+// asked for again.
+bool NavMeshWorld::Impl::grow() {
+  int capacity = std::min(maxAgents * 2, agentLimit);
+  std::unique_ptr<dtCrowd, CrowdFree> bigger = makeCrowd(capacity);
+  if (!bigger) return false;
+  std::vector<Agent*> byIndex(size_t(maxAgents), nullptr);
+  for (auto& [id, a] : agents)
+    if (a.crowdIndex >= 0) byIndex[size_t(a.crowdIndex)] = &a;
+  std::vector<int> moved(size_t(maxAgents), -1);
+  for (int i = 0; i < maxAgents; ++i) {
+    if (!byIndex[size_t(i)]) continue;
+    const dtCrowdAgent& from = *crowd->getAgent(i);
+    int j = bigger->addAgent(from.npos, &from.params);
+    if (j < 0) return false;  // cannot happen: the new crowd has room for all
+    moved[size_t(i)] = j;
+    dtCrowdAgent& to = *bigger->getEditableAgent(j);
+    to.state = from.state;
+    to.partial = from.partial;
+    to.corridor.reset(from.corridor.getFirstPoly(), from.corridor.getPos());
+    to.corridor.setCorridor(from.corridor.getTarget(), from.corridor.getPath(), from.corridor.getPathCount());
+    // The walls about it, looked up where it last looked them up.
+    if (from.boundary.getCenter()[0] != FLT_MAX)
+      to.boundary.update(from.corridor.getFirstPoly(), from.boundary.getCenter(), from.params.collisionQueryRange,
+                         query.get(), &filter);
+    to.topologyOptTime = from.topologyOptTime;
+    to.desiredSpeed = from.desiredSpeed;
+    dtVcopy(to.npos, from.npos);
+    dtVcopy(to.disp, from.disp);
+    dtVcopy(to.dvel, from.dvel);
+    dtVcopy(to.nvel, from.nvel);
+    dtVcopy(to.vel, from.vel);
+    std::copy_n(from.cornerVerts, DT_CROWDAGENT_MAX_CORNERS * 3, to.cornerVerts);
+    std::copy_n(from.cornerFlags, DT_CROWDAGENT_MAX_CORNERS, to.cornerFlags);
+    std::copy_n(from.cornerPolys, DT_CROWDAGENT_MAX_CORNERS, to.cornerPolys);
+    to.ncorners = from.ncorners;
+    to.targetState = from.targetState;
+    to.targetRef = from.targetRef;
+    dtVcopy(to.targetPos, from.targetPos);
+    to.targetReplan = from.targetReplan;
+    to.targetReplanTime = from.targetReplanTime;
+    if (to.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) to.targetState = DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE;
+  }
+  // Neighbours are known by their place in the crowd.
+  for (int i = 0; i < maxAgents; ++i) {
+    if (moved[size_t(i)] < 0) continue;
+    const dtCrowdAgent& from = *crowd->getAgent(i);
+    dtCrowdAgent& to = *bigger->getEditableAgent(moved[size_t(i)]);
+    to.nneis = 0;
+    for (int k = 0; k < from.nneis; ++k)
+      if (from.neis[k].idx >= 0 && from.neis[k].idx < maxAgents && moved[size_t(from.neis[k].idx)] >= 0)
+        to.neis[to.nneis++] = {moved[size_t(from.neis[k].idx)], from.neis[k].dist};
+  }
+  for (int i = 0; i < maxAgents; ++i)
+    if (byIndex[size_t(i)]) byIndex[size_t(i)]->crowdIndex = moved[size_t(i)];
+  crowd = std::move(bigger);
+  maxAgents = capacity;
+  return true;
 }
 
 NavMeshWorld::NavMeshWorld(int maxAgents, int agentLimit)

@@ -96,8 +96,10 @@ struct NavAgentState {
 class NavMeshWorld {
  public:
   // The crowd starts with room for maxAgents and doubles its room whenever it is full, up to
-  // agentLimit agents; an agent beyond that stays where it is, with `refused` set.
-  explicit NavMeshWorld(int maxAgents = 512, int agentLimit = 8192);
+  // agentLimit agents; an agent beyond that stays where it is, with `refused` set. Growing
+  // changes nothing the agents do. A bake starts again from maxAgents, or from as much room as
+  // the agents there are need.
+  explicit NavMeshWorld(int maxAgents = 64, int agentLimit = 8192);
   ~NavMeshWorld();
   NavMeshWorld(const NavMeshWorld&) = delete;
   NavMeshWorld& operator=(const NavMeshWorld&) = delete;

@@ -36,6 +36,7 @@ struct NavMeshWorld::Impl {
     float restedFor = 0;       // time since the crowd last stepped it (while it rests)
   };
 
+  int initialAgents;         // the crowd's room for a new mesh, when the agents fit in it
   int maxAgents;             // the crowd's room; grows (doubling) when it is full
   int agentLimit;            // ... up to this
   int placed = 0;            // agents in the crowd
@@ -56,9 +57,11 @@ struct NavMeshWorld::Impl {
   std::vector<dtCrowdAgent*> resting;  // the agents left out of the update under way
   NavCrowdStats stats;
 
-  Impl(int capacity, int limit) : maxAgents(std::min(capacity, limit)), agentLimit(limit) {}
+  Impl(int capacity, int limit) : initialAgents(capacity), maxAgents(std::min(capacity, limit)), agentLimit(limit) {}
   bool bake(const NavGeometry& geometry, const NavBakeSettings& settings);
   void rebuildCrowd(float maxAgentRadius);
+  std::unique_ptr<dtCrowd, CrowdFree> makeCrowd(int capacity) const;
+  bool grow();
   bool snap(const Vec3& p, const Vec3& reach, dtPolyRef* ref, Vec3* onMesh) const;
   Agent* find(NavAgentId id);
   const Agent* find(NavAgentId id) const;

@@ -272,6 +272,49 @@ TEST(NavCrowd, RoomGrowsWithTheAgentsUpToTheLimit) {
   EXPECT_TRUE(nav.warp(ids.back(), {0, 0, 0})) << "room again once one has gone";
 }
 
+// A crowd that grows while agents are under way (meeting, pathing round a standing one) takes
+// them over as they are: they go on exactly as in a crowd that had the room from the start.
+TEST(NavCrowd, GrowingChangesNothingTheAgentsDo) {
+  NavGeometry g;
+  g.addBox({0, -0.5f, 0}, {30, 0.5f, 30});
+  g.addBox({0, 1, 4}, {6, 1, 0.5f});  // a wall to path round
+  NavMeshWorld small(2), roomy(64);
+  ASSERT_TRUE(small.bake(g));
+  ASSERT_TRUE(roomy.bake(g));
+  std::vector<NavAgentId> ids;
+  auto add = [&](const Vec3& from, const Vec3& to) {
+    NavAgentId a = small.addAgent(from), b = roomy.addAgent(from);
+    ASSERT_EQ(a, b);
+    if (from != to) {
+      ASSERT_TRUE(small.setDestination(a, to));
+      ASSERT_TRUE(roomy.setDestination(b, to));
+    }
+    ids.push_back(a);
+  };
+  auto run = [&](int frames) {
+    for (int f = 0; f < frames; ++f) {
+      small.update(1.0f / 60);
+      roomy.update(1.0f / 60);
+      for (NavAgentId id : ids) {
+        NavAgentState s = small.agentState(id), r = roomy.agentState(id);
+        ASSERT_LT(glm::length(s.position - r.position), 1e-4f) << "agent " << id << " frame " << f;
+        ASSERT_LT(glm::length(s.velocity - r.velocity), 1e-4f) << "agent " << id << " frame " << f;
+        ASSERT_EQ(s.hasPath, r.hasPath) << "agent " << id << " frame " << f;
+      }
+    }
+  };
+  add({0, 0, 0}, {0, 0, 0});      // stands in the way
+  add({-8, 0, 0.1f}, {8, 0, 0.1f});
+  run(30);
+  add({8, 0, -0.1f}, {-8, 0, 0});  // room for 4
+  add({0, 0, -10}, {0, 0, 12});    // round the wall
+  run(45);
+  for (int i = 0; i < 5; ++i) add({-10.0f + float(i) * 5, 0, -15}, {10.0f - float(i) * 5, 0, 15});  // room for 16
+  EXPECT_EQ(small.crowdCapacity(), 16);
+  run(60 * 25);
+  for (NavAgentId id : ids) EXPECT_FALSE(small.agentState(id).hasPath) << "agent " << id << " arrived";
+}
+
 // An open 100 x 100 ground.
 NavGeometry openGround() {
   NavGeometry g;
