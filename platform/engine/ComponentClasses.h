@@ -24,6 +24,11 @@ void noteEmptyHook(int classId, FrameHook hook);
 bool hookIsEmpty(int classId, FrameHook hook);
 unsigned emptyHooksVersion();
 
+// Whether a class has contact hooks of its own (OnCollisionEnter/Exit, OnTriggerEnter/Exit),
+// noted when a component of it is first added; a class never noted counts as having them.
+void noteContactHooks(const std::type_info& type, bool has);
+bool hasContactHooks(int classId);
+
 struct ClassFilter {
   bool (*converts)(const Component&);
   std::vector<signed char> known;  // by class id: -1 not learnt yet, 0 no, 1 yes

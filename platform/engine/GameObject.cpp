@@ -33,6 +33,12 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   Engine::get().componentAdded(ref);
 }
 
+bool GameObject::hearsContacts() const {
+  for (const auto& c : components_)
+    if (c.get() != transform_ && detail::hasContactHooks(c->classId_)) return true;
+  return false;
+}
+
 void GameObject::setName(const std::string& n) {
   if (n == name_) return;
   std::string old = std::move(name_);
@@ -156,6 +162,25 @@ bool hookIsEmpty(int classId, FrameHook hook) {
 }
 
 unsigned emptyHooksVersion() { return emptyHooks().version; }
+
+namespace {
+std::vector<signed char>& contactHooks() {  // by class id: -1 not noted, 0 none, 1 some
+  static std::vector<signed char> byClass;
+  return byClass;
+}
+}  // namespace
+
+void noteContactHooks(const std::type_info& type, bool has) {
+  auto at = static_cast<size_t>(componentClassId(type));
+  auto& byClass = contactHooks();
+  if (byClass.size() <= at) byClass.resize(at + 1, -1);
+  byClass[at] = has ? 1 : 0;
+}
+
+bool hasContactHooks(int classId) {
+  const auto& byClass = contactHooks();
+  return classId < 0 || static_cast<size_t>(classId) >= byClass.size() || byClass[static_cast<size_t>(classId)] != 0;
+}
 
 bool ClassFilter::learn(const Component& c, int id) {
   bool yes = converts(c);

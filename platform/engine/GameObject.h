@@ -1,5 +1,6 @@
 #pragma once
 // Scene object: name, tag, layer, active flag, a Transform and components.
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,20 @@
 #include "platform/engine/Transform.h"
 
 namespace sh {
+
+namespace detail {
+// Whether T has contact hooks of its own: for a hook T leaves as it is, its name means
+// Component's own member (an override, or a hook declared out of reach, counts as its own).
+template <class T>
+constexpr bool ownsContactHooks() {
+  return !requires {
+    { &T::OnCollisionEnter } -> std::same_as<void (Component::*)(const Collision&)>;
+    { &T::OnCollisionExit } -> std::same_as<void (Component::*)(const Collision&)>;
+    { &T::OnTriggerEnter } -> std::same_as<void (Component::*)(Collider&)>;
+    { &T::OnTriggerExit } -> std::same_as<void (Component::*)(Collider&)>;
+  };
+}
+}  // namespace detail
 
 class GameObject : public Object {
  public:
@@ -34,6 +49,8 @@ class GameObject : public Object {
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
+    static const bool noted = (detail::noteContactHooks(typeid(T), detail::ownsContactHooks<T>()), true);
+    (void)noted;
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
     attach(std::move(owned));
@@ -86,6 +103,9 @@ class GameObject : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Whether one of its components has contact hooks of its own: the collision world looks for
+  // the contacts of the colliders whose contacts someone hears.
+  bool hearsContacts() const;
 
   // First active object with that name (in scene order, as for every search below).
   static GameObject* Find(const std::string& name);

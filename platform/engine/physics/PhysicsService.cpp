@@ -186,8 +186,21 @@ void PhysicsService::objectDestroyed(GameObject& object) {
 
 void PhysicsService::fixedStep(float) {
   syncAll(true);
+  listen();
   world_.step();
   deliver();
+}
+
+void PhysicsService::listen() {
+  unsigned long version = Engine::get().structureVersion();
+  if (version == listenedAt_) return;
+  listenedAt_ = version;
+  for (Entry& e : colliders_)
+    if (Collider* c = e.collider.get()) {
+      Rigidbody* rb = c->attachedRigidbody();
+      bool heard = c->gameObject().hearsContacts() || (rb && rb->gameObject().hearsContacts());
+      world_.setReportsContacts(e.body, heard);
+    }
 }
 
 void PhysicsService::deliver() {

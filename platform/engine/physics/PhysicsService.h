@@ -3,7 +3,7 @@
 // object, runs the world after the per-physics-step hooks and hands the contacts to the
 // components of both objects. It watches the colliders' transforms and brings in step only the
 // bodies whose objects changed; a physics step also picks up edits of the colliders' size fields
-// and centres.
+// and centres. Contacts are looked for only where a component would hear them.
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -48,6 +48,9 @@ class PhysicsService : public EngineService, public TransformWatcher {
 
  private:
   void deliver();
+  // Tells the world which colliders' contacts someone hears (a component of its own on the
+  // collider's object or its Rigidbody's), after a change of the scene's structure.
+  void listen();
   struct Entry {
     Ref<Collider> collider;  // reads as absent once the collider is gone, whatever its path
     Collider* raw;
@@ -56,6 +59,7 @@ class PhysicsService : public EngineService, public TransformWatcher {
   PhysicsWorld world_;
   std::vector<Entry> colliders_;
   std::vector<Ref<Collider>> changed_;  // the queued colliders
+  unsigned long listenedAt_ = ~0ul;     // the structure version the colliders' listeners were found at
 };
 
 }  // namespace sh

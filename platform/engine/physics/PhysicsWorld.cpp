@@ -618,6 +618,21 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
   impl_->syncMembership(*r);
 }
 
+void PhysicsWorld::setReportsContacts(BodyId id, bool reports) {
+  BodyRecord* r = impl_->find(id);
+  if (!r || r->desc.reportsContacts == reports) return;
+  r->desc.reportsContacts = reports;
+  if (reports) return;
+  auto& t = impl_->touching;
+  t.erase(std::remove_if(t.begin(), t.end(),
+                         [&](const Impl::Touch& x) {
+                           if (x.a != id && x.b != id) return false;
+                           const BodyRecord* other = impl_->find(x.a == id ? x.b : x.a);
+                           return !other || !other->desc.reportsContacts;
+                         }),
+          t.end());
+}
+
 void PhysicsWorld::setUser(BodyId id, void* user) {
   if (BodyRecord* r = impl_->find(id)) r->desc.user = user;
 }
@@ -763,7 +778,7 @@ void PhysicsWorld::step() {
     auto* ob = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
     BodyRecord* ra = Impl::recordOf(oa);
     BodyRecord* rb = Impl::recordOf(ob);
-    if (!ra || !rb || m.ignoredPair(ra->id, rb->id)) continue;
+    if (!ra || !rb || (!ra->desc.reportsContacts && !rb->desc.reportsContacts) || m.ignoredPair(ra->id, rb->id)) continue;
     if (!bodiesTouch(m.world, *oa, *ob)) continue;
     BodyId a = std::min(ra->id, rb->id), b = std::max(ra->id, rb->id);
     now.push_back({a, b, ra->desc.trigger || rb->desc.trigger});

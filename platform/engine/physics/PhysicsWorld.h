@@ -17,6 +17,8 @@
 //   a trigger in it is a trigger contact, any other pair a collision contact. Bodies count as
 //   touching within kContactDistance of each other.
 // - Disabling a body ends its contacts at the next step; removing it drops them unreported.
+// - A pair neither of whose bodies reports contacts is not looked at: its contact is dropped
+//   unreported once neither does, and found afresh (reported as begun) once one does again.
 // - Ignored pairs report no contacts and do not block each other's character moves; queries
 //   still see both bodies.
 #include <cstdint>
@@ -75,6 +77,7 @@ struct BodyDesc {
   bool trigger = false;    // detects overlaps, blocks nothing
   bool kinematic = false;  // moved by code; static bodies only meet kinematic ones
   bool enabled = true;
+  bool reportsContacts = true;  // its pairs are looked at for contacts
   void* user = nullptr;    // opaque to the world
 };
 
@@ -154,6 +157,8 @@ class PhysicsWorld {
   void setKinematic(BodyId id, bool kinematic);
   // Takes a body out of (or back into) contacts, queries and character moves.
   void setEnabled(BodyId id, bool enabled);
+  // Switches whether the body's pairs are looked at for contacts.
+  void setReportsContacts(BodyId id, bool reports);
   // Replaces the opaque user pointer.
   void setUser(BodyId id, void* user);
   // Stops or restores contacts and character blocking between two bodies.

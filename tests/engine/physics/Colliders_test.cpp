@@ -7,6 +7,7 @@
 #include "platform/engine/physics/CharacterController.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"
+#include "platform/engine/physics/PhysicsService.h"
 
 using namespace sh;
 
@@ -32,6 +33,17 @@ class ContactLog : public Component {
   }
 };
 SH_REFLECT(ContactLog) {}
+
+// Components with no contact hooks of their own, and with hooks out of reach or inherited: the
+// latter count as hearing contacts.
+class Quiet : public Component {};
+class HiddenHook : public Component {
+  void OnTriggerExit(Collider&) override {}
+};
+class InheritedHooks : public ContactLog {};
+static_assert(!detail::ownsContactHooks<Quiet>() && !detail::ownsContactHooks<BoxCollider>());
+static_assert(detail::ownsContactHooks<ContactLog>() && detail::ownsContactHooks<HiddenHook>() &&
+              detail::ownsContactHooks<InheritedHooks>());
 
 class CollidersTest : public EngineTest {
  protected:
@@ -84,6 +96,31 @@ TEST_F(CollidersTest, CollisionEnterCarriesTheOtherSide) {
   ball.SetActive(false);  // deactivation ends the contact
   physicsSteps(1);
   EXPECT_EQ(contacts, (std::vector<std::string>{"Wall:CollisionExit:Ball"}));
+}
+
+// The collision world looks only at the pairs whose contacts a component hears (on either
+// collider's object or its Rigidbody's); one added while a contact goes on hears it begin.
+TEST_F(CollidersTest, OnlyContactsSomeoneHearsAreLookedFor) {
+  GameObject& wall = GameObject::Create("Wall");
+  wall.AddComponent<BoxCollider>();
+  wall.AddComponent<Quiet>();
+  GameObject& ball = GameObject::Create("Ball");
+  ball.transform().setPosition({0.9f, 0, 0});
+  ball.AddComponent<Rigidbody>().isKinematic = true;
+  ball.AddComponent<Quiet>();
+  GameObject::Create("BallBody", &ball.transform()).AddComponent<SphereCollider>();
+  const PhysicsWorld& world = PhysicsService::get().world();
+  for (int i = 0; i < 3; ++i) {
+    physicsSteps(1);
+    EXPECT_TRUE(world.events().collisionBegan.empty()) << "nobody hears this pair";
+  }
+  ball.AddComponent<ContactLog>();  // on the Rigidbody's object, above the ball's collider
+  physicsSteps(1);
+  EXPECT_EQ(contacts, (std::vector<std::string>{"Ball:CollisionEnter:Wall"}));
+  contacts.clear();
+  ball.transform().setPosition({4, 0, 0});
+  physicsSteps(1);
+  EXPECT_EQ(contacts, (std::vector<std::string>{"Ball:CollisionExit:Wall"}));
 }
 
 TEST_F(CollidersTest, StaticCollidersDoNotTouchEachOther) {

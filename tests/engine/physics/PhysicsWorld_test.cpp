@@ -579,6 +579,26 @@ TEST_F(ContactFixture, DisablingEndsContactsRemovingDropsThem) {
   EXPECT_TRUE(w.events().collisionEnded.empty());
 }
 
+// One body reporting contacts is enough. A pair neither body reports is not looked at: its contact
+// ends unreported and is found again, as begun, once one body reports again.
+TEST_F(ContactFixture, PairsNeitherBodyReportsAreLeftAlone) {
+  w.setReportsContacts(wall, false);
+  moveTo(0.8f);
+  EXPECT_EQ(w.events().collisionBegan.size(), 1u);
+  w.setReportsContacts(mover, false);
+  moveTo(0.7f);
+  EXPECT_TRUE(w.events().collisionEnded.empty());
+  moveTo(4);
+  EXPECT_TRUE(w.events().collisionEnded.empty());
+  moveTo(0.8f);
+  EXPECT_TRUE(w.events().collisionBegan.empty());
+  w.setReportsContacts(wall, true);
+  w.step();
+  EXPECT_EQ(w.events().collisionBegan.size(), 1u);
+  moveTo(4);
+  EXPECT_EQ(w.events().collisionEnded.size(), 1u);
+}
+
 TEST_F(ContactFixture, IgnoredPairsReportNoContactButQueriesSeeBoth) {
   w.ignorePair(wall, mover);
   EXPECT_TRUE(w.isIgnored(mover, wall));
