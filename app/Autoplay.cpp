@@ -102,13 +102,11 @@ bool npcAlive(const AI& ai) {
 
 float flatDistance(const Vec3& a, const Vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
-// A level's deep water (its path given), by centre and half extents on the ground.
-bool deepWater(std::string_view path, Vec3& centre, Vec3& half) {
-  GameObject* face = findObject(path);
-  MeshRenderer* r = face && face->activeInHierarchy() ? face->GetComponent<MeshRenderer>() : nullptr;
-  if (!r) return false;
+// The deep water's face (or nullptr), by centre and half extents on the ground.
+bool deepWater(const MeshRenderer* face, Vec3& centre, Vec3& half) {
+  if (!face) return false;
   centre = face->transform().position();
-  half = r->size * 0.5f;
+  half = face->size * 0.5f;
   return true;
 }
 
@@ -164,12 +162,22 @@ bool Autoplay::click(std::string_view path) {
   return b->Click();
 }
 
-const Autoplay::LevelPaths& Autoplay::pathsOf(int level) {
-  if (level != paths_.level || paths_.npcPanel.empty()) {
-    std::string root = "levels" + std::to_string(level);
-    paths_ = {level, root + "/NpcCounter/LevelComplete", root + "/DeepWater"};
-  }
-  return paths_;
+// What the level's screen shows, looked at again only after the scene's structure changed (every
+// dialog shown or hidden is a change) or for another level.
+const Autoplay::Screen& Autoplay::screenOf(int level) {
+  unsigned long now = Engine::get().structureVersion();
+  if (now == screenVersion_ && level == screen_.level) return screen_;
+  screenVersion_ = now;
+  std::string root = "levels" + std::to_string(level);
+  screen_.level = level;
+  screen_.won = shown("Canvas/LevelCompleteDialogue") || shown("Canvas/LastLevelComplete") ||
+                shown(root + "/NpcCounter/LevelComplete");
+  screen_.gameOver = shown("Canvas/gameOverDialogue");
+  screen_.starting = shown("Canvas/Startingpanel");
+  screen_.paused = shown("Canvas/PauseDialogue");
+  GameObject* face = findObject(root + "/DeepWater");
+  screen_.deepWater = face && face->activeInHierarchy() ? face->GetComponent<MeshRenderer>() : nullptr;
+  return screen_;
 }
 
 void Autoplay::finish(int status) {
@@ -253,17 +261,17 @@ void Autoplay::level() {
     if (d->dead) npcDeaths_.insert(d->instanceId());
 
   int level = Prefs::GetInt("Level");
-  bool npcPanel = shown(pathsOf(level).npcPanel);
-  if (shown("Canvas/LevelCompleteDialogue") || shown("Canvas/LastLevelComplete") || npcPanel) return report(true, "");
-  if (shown("Canvas/gameOverDialogue")) {
+  const Screen& screen = screenOf(level);
+  if (screen.won) return report(true, "");
+  if (screen.gameOver) {
     PlayerCharacter* p = PlayerCharacter::instance.get();
     return report(false, p && p->dead ? "the hunter died" : "time ran out");
   }
-  if (shown("Canvas/Startingpanel")) {
+  if (screen.starting) {
     click("Canvas/Startingpanel/StartButton");
     return;
   }
-  if (shown("Canvas/PauseDialogue")) {
+  if (screen.paused) {
     click("Canvas/PauseDialogue/ResumeButton");
     return;
   }
@@ -282,7 +290,7 @@ void Autoplay::hunt() {
   PlayerCharacter* player = PlayerCharacter::instance.get();
   Camera* camera = Camera::main();
   if (!player || player->dead || !camera || Time::timeScale() <= 0.0f) return;
-  pathsOf(Prefs::GetInt("Level"));
+  deepWater_ = screenOf(Prefs::GetInt("Level")).deepWater;
   Vec3 me = player->transform().position();
   // The animals and NPCs of this frame, looked up once (and only after the scene changed) and
   // read once for every decision below.
@@ -434,7 +442,7 @@ GameObject* Autoplay::nearbyPickup(const Vec3& me) {
       return found;
     });
     Vec3 deepCentre, deepHalf, away;
-    bool deep = deepWater(paths_.deepWater, deepCentre, deepHalf);
+    bool deep = deepWater(deepWater_, deepCentre, deepHalf);
     for (GameObject* g : items) {
       Vec3 p = g->transform().position();
       if (g->destroyRequested() || skippedPickups_.count(g->instanceId()) || flatDistance(p, me) > kPickupReach ||
@@ -483,7 +491,7 @@ float Autoplay::approach(const Vec3& aim, const Vec3& at, float engage, float to
     moveSide += local.x * 1.5f;
   }
   Vec3 deepCentre, deepHalf, away;
-  if (deepWater(paths_.deepWater, deepCentre, deepHalf)) {
+  if (deepWater(deepWater_, deepCentre, deepHalf)) {
     float d = outsideDeepWater(me, deepCentre, deepHalf, away);
     if (d < kDeepWaterBerth) {
       Vec3 local = glm::inverse(heading) * away;

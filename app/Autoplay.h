@@ -22,6 +22,7 @@ class CharacterDamage;
 class DialgueManager;
 class GameObject;
 class GameManager;
+class MeshRenderer;
 class MouseLook;
 class PlayerCharacter;
 
@@ -72,12 +73,13 @@ class Autoplay {
   bool callRanger(PlayerCharacter& player);
   // A cash or weapon pickup near `me` to collect on the way (nullptr when none is worth the walk).
   GameObject* nearbyPickup(const Vec3& me);
-  // The paths of a level's objects the bot looks at every frame.
-  struct LevelPaths {
+  // What a level's screen shows that the bot acts on, and the level's deep water.
+  struct Screen {
     int level = -1;
-    std::string npcPanel, deepWater;
+    bool won = false, gameOver = false, starting = false, paused = false;
+    const MeshRenderer* deepWater = nullptr;
   };
-  const LevelPaths& pathsOf(int level);
+  const Screen& screenOf(int level);
 
   int levels_;
   std::ostream& out_;
@@ -100,7 +102,9 @@ class Autoplay {
   std::set<int> skippedPickups_;
   std::vector<SeenAnimal> animals_;  // this frame's, as the hunt looked them up
   std::vector<SeenNpc> npcs_;
-  LevelPaths paths_;
+  Screen screen_;
+  unsigned long screenVersion_ = 0;
+  const MeshRenderer* deepWater_ = nullptr;  // this hunt step's
   // Searches made again only after the scene's structure changed.
   KeptWhileUnchanged<std::vector<Animal*>> liveAnimals_, allAnimals_;
   KeptWhileUnchanged<std::vector<AI*>> liveNpcs_;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/MadeOnce.h"
 #include "platform/engine/render/MeshShapes.h"
 
 namespace sh {
@@ -368,15 +369,12 @@ AudioClipRef ReloadSoundFor(const std::string& weapon, float reloadTime) {
   const WeaponPlan& plan = WeaponPlanFor(weapon);
   // An instant reload still sounds its steps, quickly.
   float length = std::isfinite(reloadTime) ? std::max(reloadTime, 0.5f) : 0.5f;
-  static std::map<std::pair<std::string, float>, AudioClipRef> cache;
-  std::lock_guard<std::mutex> hold(meshLock());
-  AudioClipRef& slot = cache[{plan.name, length}];
-  if (!slot) {
+  static MadeOnce<std::pair<std::string, float>, AudioClipRef> made;
+  return made.get({plan.name, length}, [&] {
     std::vector<ReloadSoundAt> steps;
     for (const ReloadStep& step : plan.reload) steps.push_back({step.sound, step.share * length});
-    slot = MakeReloadSound("reload-" + plan.name, steps, length);
-  }
-  return slot;
+    return MakeReloadSound("reload-" + plan.name, steps, length);
+  });
 }
 
 float WeaponPlan::actionTravel(float sinceShot) const {

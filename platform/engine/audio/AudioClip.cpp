@@ -1,5 +1,6 @@
 #include "platform/engine/audio/AudioClip.h"
 
+#include "platform/engine/MadeOnce.h"
 #include "platform/engine/audio/ProceduralShot.h"
 #include "platform/engine/audio/ProceduralVoice.h"
 
@@ -88,14 +89,9 @@ const std::vector<std::string>& ProceduralSound::kinds() {
 
 AudioClipRef ProceduralSound::Make(const std::string& kind) {
   // Clips are immutable: every emitter of a kind shares one, so scene loads add no new sound data.
-  // Clips may be made ahead on another thread: one thread makes at a time.
-  static std::mutex lock;
-  static std::map<std::string, AudioClipRef> made;
-  std::lock_guard hold(lock);
-  if (auto it = made.find(kind); it != made.end()) return it->second;
-  AudioClipRef clip = generate(kind);
-  if (clip) made[kind] = clip;
-  return clip;
+  // Clips may be made ahead on other threads, several kinds at once.
+  static MadeOnce<std::string, AudioClipRef> made;
+  return made.get(kind, [&] { return generate(kind); });
 }
 
 AudioClipRef ProceduralSound::generate(const std::string& kind) {
