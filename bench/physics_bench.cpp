@@ -12,6 +12,8 @@
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/PhysicsWorld.h"
+#include "scenes/LevelContent.h"
+#include "scenes/Terrain.h"
 
 namespace {
 
@@ -263,3 +265,48 @@ void CheckCapsuleComponents(benchmark::State& state) {
 BENCHMARK(CheckCapsuleComponents);
 
 }  // namespace
+
+// The hunter's capsule walking a level's ground as the movement component moves it: a loop over
+// the escarpment level's terrain (a height grid) inside its surround (a mesh), past a few rocks,
+// three seconds walking and one standing, pressed to the ground. Time per move.
+struct Walk {
+  PhysicsWorld world;
+  BodyId hunter = kNoBody;
+  CharacterSettings settings;
+  Vec3 centre{0};
+  int frame = 0;
+
+  Walk() {
+    const LevelContent& level = LevelContentTable()[3];
+    const Terrain& terrain = TerrainOf(level);
+    world.add(BodyDesc{Shape::triangles(terrain.collisionMesh())});
+    world.add(BodyDesc{Shape::triangles(terrain.surroundCollision())});
+    centre = Vec3(level.lionSpawns.centre.x, 0, level.lionSpawns.centre.z);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> around(-25, 25), size(0.3f, 1.2f);
+    for (int i = 0; i < 12; ++i) {
+      Vec3 p = centre + Vec3(around(rng), 0, around(rng));
+      p.y = terrain.heightAt(p.x, p.z);
+      world.add(BodyDesc{Shape::box(Vec3(size(rng))), p});
+    }
+    BodyDesc capsule{Shape::capsule(0.4f, 1.8f), centre + Vec3(20, terrain.heightAt(centre.x + 20, centre.z) + 1.0f, 0)};
+    capsule.kinematic = true;
+    hunter = world.add(capsule);
+    for (int i = 0; i < 60; ++i) world.moveCharacter(hunter, Vec3(0, -0.2f, 0), settings);
+  }
+
+  void step() {
+    const float dt = 1.0f / 60;
+    bool walking = frame % 240 < 180;
+    float a = float(frame) * dt * 0.15f;
+    Vec3 heading = walking ? Vec3(-std::sin(a), 0, std::cos(a)) * 4.0f : Vec3(0);
+    world.moveCharacter(hunter, Vec3(heading.x, -2.0f, heading.z) * dt, settings);
+    ++frame;
+  }
+};
+
+void CharacterWalk(benchmark::State& state) {
+  static Walk walk;
+  for (auto _ : state) walk.step();
+}
+BENCHMARK(CharacterWalk);

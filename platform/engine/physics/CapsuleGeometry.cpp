@@ -87,6 +87,9 @@ bool entersTube(const DVec3& o, const DVec3& d, const DVec3& u, const DVec3& w, 
   double ee = glm::dot(e, e);
   if (ee <= 1e-18) return false;
   double md = glm::dot(m, e), dd = glm::dot(d, e);
+  // The point's place along the segment moves linearly: it must pass between the ends.
+  double s0 = md, s1 = md + tMax * dd;
+  if (std::max(s0, s1) < 0 || std::min(s0, s1) > ee) return false;
   DVec3 mp = m - e * (md / ee), dp = d - e * (dd / ee);
   double a = glm::dot(dp, dp);
   if (a <= 1e-18 * glm::dot(d, d)) return false;  // moving along the segment: the ends answer
@@ -106,6 +109,14 @@ DVec3 unit(const DVec3& v) {
 }
 
 }  // namespace
+
+bool fartherThan(const DVec3& a, const DVec3& b, const DVec3 tri[3], double reach) {
+  DVec3 n = glm::cross(tri[1] - tri[0], tri[2] - tri[0]);
+  double nn = glm::dot(n, n);
+  if (!(nn > 0)) return false;
+  double sa = glm::dot(n, a - tri[0]), sb = glm::dot(n, b - tri[0]), far = reach * std::sqrt(nn);
+  return (sa > far && sb > far) || (sa < -far && sb < -far);
+}
 
 Closest closest(const DVec3& a, const DVec3& b, const DVec3 tri[3]) {
   Closest out;
@@ -155,13 +166,18 @@ Sweep sweep(const Capsule& c, const DVec3& motion, const DVec3 tri[3], double tM
   double lo = std::min({sa, sb, sa + sv, sb + sv}), hi = std::max({sa, sb, sa + sv, sb + sv});
   if (lo > r + kTouching || hi < -(r + kTouching)) return Sweep::Miss;
 
-  Closest start = closest(c.a, c.b, tri);
-  if (start.distance < kCoreContact) return Sweep::Unsure;
-  if (start.distance - r <= kTouching) {
-    DVec3 away = (start.onAxis - start.onTriangle) / start.distance;
-    if (!(glm::dot(motion, away) < -1.1920929e-7)) return Sweep::Miss;
-    out = Contact{0, away, start.onTriangle};
-    return Sweep::Hit;
+  // The axis's distance from the plane bounds its distance from the triangle: only an axis this
+  // near the plane can start touching the triangle (or sunk into it).
+  const bool oneSide = (sa > 0 && sb > 0) || (sa < 0 && sb < 0);
+  if (!oneSide || std::min(std::abs(sa), std::abs(sb)) <= r + kTouching) {
+    Closest start = closest(c.a, c.b, tri);
+    if (start.distance < kCoreContact) return Sweep::Unsure;
+    if (start.distance - r <= kTouching) {
+      DVec3 away = (start.onAxis - start.onTriangle) / start.distance;
+      if (!(glm::dot(motion, away) < -1.1920929e-7)) return Sweep::Miss;
+      out = Contact{0, away, start.onTriangle};
+      return Sweep::Hit;
+    }
   }
 
   bool found = false;
@@ -175,15 +191,25 @@ Sweep sweep(const Capsule& c, const DVec3& motion, const DVec3 tri[3], double tM
 
   const bool segment = glm::dot(c.b - c.a, c.b - c.a) > 1e-18;
   const double slack = 1e-9 * nn;
-  for (int end = 0; end < (segment ? 2 : 1); ++end) {
+  // The end nearer the plane first: when the axis lies on one side of it and that end's cap
+  // meets the face, nothing else of the capsule comes as near the plane before, so that is the
+  // contact.
+  const int nearer = std::abs(sb) < std::abs(sa) ? 1 : 0;
+  for (int k = 0; k < (segment ? 2 : 1); ++k) {
+    const int end = k == 0 ? nearer : 1 - nearer;
     const DVec3& e = end == 0 ? c.a : c.b;
-    double s0 = end == 0 ? sa : sb;
+    double s0 = end == 0 ? sa : sb, s1 = s0 + glm::dot(un, motion) * best;
+    // A cap that stays farther from the plane than the radius meets nothing of the triangle.
+    if ((s0 > r && s1 > r) || (s0 < -r && s1 < -r)) continue;
     if (std::abs(s0) > r) {
       double side = s0 > 0 ? 1.0 : -1.0, closing = side * glm::dot(un, motion);
       if (closing < 0) {
         double t = (std::abs(s0) - r) / -closing;
         DVec3 x = e + motion * t - un * (side * r);
-        if (t <= best && onFace(x, tri, n, slack)) take(t, un * side, x);
+        if (t <= best && onFace(x, tri, n, slack)) {
+          take(t, un * side, x);
+          if (k == 0 && oneSide) return Sweep::Hit;
+        }
       }
     }
     for (int i = 0; i < 3; ++i) {

@@ -22,6 +22,10 @@ struct Closest {
 // Closest points between the axis segment and the triangle (distance 0 where the axis meets it).
 Closest closest(const DVec3& a, const DVec3& b, const DVec3 tri[3]);
 
+// True when the whole axis lies farther than `reach` from the triangle's plane (so from the
+// triangle): a cheap test before closest().
+bool fartherThan(const DVec3& a, const DVec3& b, const DVec3 tri[3], double reach);
+
 // Axis closer to the triangle than this: the capsule is sunk to its core, where the contact
 // direction is not defined by closest points; callers hand such a case to the general solver.
 constexpr double kCoreContact = 1e-3;

@@ -227,6 +227,7 @@ struct Mover {
     GridField::of(grid)->forEachFace(lo, hi, [&](const btVector3* v, int, int) {
       if (unsure) return;
       const capsule::DVec3 tri[3] = {toD(v[0]), toD(v[1]), toD(v[2])};
+      if (capsule::fartherThan(c.a, c.b, tri, c.radius)) return;
       capsule::Closest near = capsule::closest(c.a, c.b, tri);
       if (near.distance < capsule::kCoreContact) {
         unsure = true;
