@@ -136,7 +136,7 @@ BENCHMARK(AgentsStep)->Unit(benchmark::kMicrosecond);
 // standing with nowhere to go, the rest walking to new trips as they arrive.
 void AgentsStepTiered(benchmark::State& state) {
   Baked& b = baked();
-  b.nav.setFocus({0, 0, 0}, 60);
+  b.nav.setFocus({0, 0, 0}, 60, 25);  // as the game has it
   std::vector<NavAgentId> ids;
   for (int i = 0; i < 400; ++i) {
     auto& [from, to] = b.trips[size_t(i) % b.trips.size()];

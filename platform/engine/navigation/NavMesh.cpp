@@ -14,7 +14,8 @@ namespace sh {
 
 namespace {
 
-// Agents farther than this from the main camera are stepped more cheaply (NavStepTier).
+// Agents farther than these from the main camera are stepped less often (NavStepTier).
+constexpr float kCloseAgentDistance = 25.0f;
 constexpr float kNearAgentDistance = 60.0f;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -133,7 +134,7 @@ void NavigationService::detach(NavMeshAgent& a) {
 
 void NavigationService::frame(float dt) {
   if (Camera* view = Camera::main())
-    world_.setFocus(view->transform().position(), kNearAgentDistance);
+    world_.setFocus(view->transform().position(), kNearAgentDistance, kCloseAgentDistance);
   else
     world_.clearFocus();
   for (NavMeshAgent* a : agents_) {

@@ -59,22 +59,23 @@ NavAgentParams sanitized(NavAgentParams p) {
 }  // namespace
 
 // The crowd's ranges grow with the radius; it must stay within the radius the crowd was made for.
-// A far agent keeps apart from its neighbours by steering away from them instead of sampling
-// velocities, looks about less, skips the shortcuts along its corridor and, stepped every other
-// frame, changes its velocity twice as fast when it is. An agent going nowhere only needs the
-// neighbours it could touch.
+// An agent stepped on one frame in n changes its velocity n times as fast when it is. A far
+// agent keeps apart from its neighbours by steering away from them instead of sampling
+// velocities, looks about less and skips the shortcuts along its corridor. An agent going
+// nowhere only needs the neighbours it could touch.
 dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed, float maxRadius, int tier) {
+  bool careful = tier == kStepClose || tier == kStepNear;
   dtCrowdAgentParams c{};
   c.radius = std::min(p.radius, maxRadius);
   c.height = p.height;
-  c.maxAcceleration = tier == kAvoidFar ? p.acceleration * 2 : p.acceleration;
+  c.maxAcceleration = p.acceleration * float(kTierStride[tier]);
   c.maxSpeed = speed;
-  c.collisionQueryRange = c.radius * (tier == kAvoidNear ? 12 : 6);
-  if (tier == kAvoidNone) c.collisionQueryRange = c.radius + maxRadius;
+  c.collisionQueryRange = c.radius * (careful ? 12 : 6);
+  if (tier == kStepIdle) c.collisionQueryRange = c.radius + maxRadius;
   c.pathOptimizationRange = c.radius * 30;
   c.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
-  if (tier == kAvoidNear) c.updateFlags |= DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OBSTACLE_AVOIDANCE;
-  if (tier == kAvoidFar) c.updateFlags |= DT_CROWD_SEPARATION;
+  if (careful) c.updateFlags |= DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OBSTACLE_AVOIDANCE;
+  if (tier == kStepFar) c.updateFlags |= DT_CROWD_SEPARATION;
   c.separationWeight = 2.0f;
   c.obstacleAvoidanceType = 0;
   c.queryFilterType = 0;
@@ -148,17 +149,18 @@ bool NavMeshWorld::Impl::requestTarget(Agent& a) {
 }
 
 int NavMeshWorld::Impl::tierOf(const Agent& a) const {
-  if (!a.wantsDestination || a.stopped || a.holding) return kAvoidNone;
-  if (focused && glm::length(a.position - focus) > nearDistance) return kAvoidFar;
-  return kAvoidNear;
+  if (!a.wantsDestination || a.stopped || a.holding) return kStepIdle;
+  if (!focused) return kStepClose;
+  float away = glm::length(a.position - focus);
+  return away > nearDistance ? kStepFar : away > closeDistance ? kStepNear : kStepClose;
 }
 
-// An agent going nowhere rests once it stands still; a far one every other frame, half of them
-// on each, so that the cost is spread evenly.
+// An agent going nowhere rests once it stands still; one stepped on one frame in n rests on the
+// others, the agents of its tier taking turns so that the cost is spread evenly.
 bool NavMeshWorld::Impl::restsThisFrame(const Agent& a, const dtCrowdAgent& ca) const {
   if (ca.state != DT_CROWDAGENT_STATE_WALKING) return false;
-  if (a.appliedTier == kAvoidNone) return dtVlenSqr(ca.vel) < 1e-6f && dtVlenSqr(ca.dvel) < 1e-6f;
-  return a.appliedTier == kAvoidFar && ((frame + unsigned(a.crowdIndex)) & 1u) != 0;
+  if (a.appliedTier == kStepIdle) return dtVlenSqr(ca.vel) < 1e-6f && dtVlenSqr(ca.dvel) < 1e-6f;
+  return (frame + unsigned(a.crowdIndex)) % kTierStride[a.appliedTier] != 0;
 }
 
 void NavMeshWorld::Impl::applySpeed(Agent& a) {
@@ -428,9 +430,8 @@ NavAgentState NavMeshWorld::agentState(NavAgentId id) const {
   if (const dtCrowdAgent* ca = impl_->crowdAgent(*a)) {
     s.onMesh = true;
     s.velocity = vec3(ca->vel);
-    s.tier = a->appliedTier == kAvoidNear ? NavStepTier::Near
-             : a->appliedTier == kAvoidFar ? NavStepTier::Far
-                                           : NavStepTier::Idle;
+    constexpr NavStepTier kTiers[] = {NavStepTier::Close, NavStepTier::Near, NavStepTier::Far, NavStepTier::Idle};
+    s.tier = kTiers[a->appliedTier];
     s.hasPath = a->wantsDestination && ca->targetState != DT_CROWDAGENT_TARGET_NONE &&
                 ca->targetState != DT_CROWDAGENT_TARGET_FAILED;
     s.pathPartial = s.hasPath && ca->partial;
@@ -461,10 +462,11 @@ float NavMeshWorld::remainingDistance(NavAgentId id) const {
   return pathLength(s.position, raw(corners.front()), int(corners.size()));
 }
 
-void NavMeshWorld::setFocus(const Vec3& point, float nearDistance) {
+void NavMeshWorld::setFocus(const Vec3& point, float nearDistance, float closeDistance) {
   impl_->focused = isFinite(point) && nearDistance > 0 && std::isfinite(nearDistance);
   impl_->focus = point;
   impl_->nearDistance = nearDistance;
+  impl_->closeDistance = std::isnan(closeDistance) ? nearDistance : std::clamp(closeDistance, 0.0f, nearDistance);
 }
 
 void NavMeshWorld::clearFocus() { impl_->focused = false; }
@@ -497,6 +499,13 @@ void NavMeshWorld::update(float dt) {
       }
     }
     m.applySpeed(a);
+    if (a.appliedTier == kStepClose || a.appliedTier == kStepNear) {
+      // Nothing to avoid within its look about at its last step (no agent, no wall): the
+      // velocity it wants is the one it takes, without sampling others.
+      bool alone = ca->nneis == 0 && ca->boundary.getSegmentCount() == 0;
+      if (alone) ca->params.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
+      else ca->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    }
     if (m.restsThisFrame(a, *ca)) {
       // The crowd leaves an agent that is not walking as it is; the others still see it.
       ca->state = DT_CROWDAGENT_STATE_INVALID;

@@ -8,6 +8,7 @@
 // does not move until warped onto the mesh. Degenerate or NaN input bakes nothing and finds
 // nothing; nothing is logged.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,11 +67,12 @@ struct NavAgentParams {
   float stoppingDistance = 0.0f;   // the agent holds when this close to its destination
 };
 
-// How the crowd steps an agent (see NavMeshWorld::setFocus): near the focus every frame with a
-// careful avoidance; far from it every other frame, keeping apart from its neighbours by a
-// cheaper steer; with nowhere to go, not at all once it has come to rest (the others still
-// steer round it and collide with it).
-enum class NavStepTier { Near, Far, Idle };
+// How the crowd steps an agent (see NavMeshWorld::setFocus): close to the focus every frame with
+// a careful avoidance; farther out but near, the same every other frame; far from it every
+// fourth frame, keeping apart from its neighbours by a cheaper steer; with nowhere to go, not at
+// all once it has come to rest (the others still steer round it and collide with it). Between
+// its steps an agent is shown carried on by its velocity.
+enum class NavStepTier { Close, Near, Far, Idle };
 
 // What the last update did, for tests and benchmarks.
 struct NavCrowdStats {
@@ -156,11 +158,12 @@ class NavMeshWorld {
   float remainingDistance(NavAgentId id) const;
   // The corners of the agent's current path from its position.
   std::vector<Vec3> agentPathCorners(NavAgentId id) const;
-  // Agents farther than nearDistance from the point (the player's view) are stepped every other
-  // frame (their positions carried on by their velocity in between) and keep apart by a cheaper
-  // steer; agents with nowhere to go rest once they stand still. Without a focus every agent on
-  // its way counts as near.
-  void setFocus(const Vec3& point, float nearDistance);
+  // Agents within closeDistance of the point (the player's view) are stepped every frame, the
+  // others within nearDistance every other frame, both with the careful avoidance; farther ones
+  // every fourth frame with a cheaper steer (see NavStepTier); agents with nowhere to go rest
+  // once they stand still. No closeDistance: the same as nearDistance. Without a focus every
+  // agent on its way is close.
+  void setFocus(const Vec3& point, float nearDistance, float closeDistance = std::numeric_limits<float>::quiet_NaN());
   void clearFocus();
   int crowdCapacity() const;
   // Caps the crowd at limit agents (at least 1) from now on: agents placed past it are refused;

@@ -30,7 +30,7 @@ struct NavMeshWorld::Impl {
     bool stopped = false;
     bool holding = false;      // within stopping distance of the destination
     float appliedSpeed = -1;   // the speed last handed to the crowd
-    int appliedTier = -1;      // the avoidance tier last handed to the crowd
+    int appliedTier = -1;      // the step tier last handed to the crowd
     int crowdIndex = -1;       // -1 while off the mesh
     bool refused = false;      // on the mesh, but the crowd had no room for it
     float restedFor = 0;       // time since the crowd last stepped it (while it rests)
@@ -40,9 +40,10 @@ struct NavMeshWorld::Impl {
   int maxAgents;             // the crowd's room; grows (doubling) when it is full
   int agentLimit;            // ... up to this
   int placed = 0;            // agents in the crowd
-  bool focused = false;      // agents far from the focus avoid each other more cheaply
+  bool focused = false;      // agents away from the focus are stepped less often
   Vec3 focus{0};
   float nearDistance = 0;
+  float closeDistance = 0;
   std::unique_ptr<dtNavMesh, NavMeshFree> mesh;
   std::unique_ptr<dtNavMeshQuery, NavQueryFree> query;
   std::unique_ptr<dtCrowd, CrowdFree> crowd;
@@ -74,10 +75,12 @@ struct NavMeshWorld::Impl {
   const dtCrowdAgent* crowdAgent(const Agent& a) const;
 };
 
-// Avoidance tiers: near the focus the crowd's careful velocity sampling, far from it a steer
-// away from the neighbours (and a step every other frame), and none for an agent that is not
-// going anywhere.
-enum AvoidanceTier { kAvoidNear = 0, kAvoidFar = 1, kAvoidNone = 2 };
+// Step tiers: close to the focus a step every frame with the crowd's careful velocity sampling;
+// farther out but near, the same on every other frame; far from it a steer away from the
+// neighbours on every fourth frame; and none for an agent that is not going anywhere.
+enum StepTier { kStepClose = 0, kStepNear = 1, kStepFar = 2, kStepIdle = 3 };
+// Frames between two steps of an agent of a tier (the agents of a tier take turns).
+constexpr unsigned kTierStride[] = {1, 2, 4, 1};
 
 dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed, float maxRadius, int tier);
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
 
 namespace sh {
 namespace {
@@ -345,38 +347,40 @@ TEST(NavCrowd, FacingTurnsAtTheAngularSpeedAndGoesRound) {
   EXPECT_NEAR(nav.agentState(id).facing.z, -1.0f, 1e-3f);
 }
 
-// Far from the focus an agent is stepped every other frame, yet it is shown moving every frame
-// and at its speed; once near, it is stepped every frame again.
-TEST(NavCrowdTiers, AFarAgentIsSteppedEveryOtherFrameUntilItComesNear) {
+// Walking in from far away, an agent is stepped on every fourth frame, then on every other frame
+// once near the focus and on every frame once close to it; it is shown moving every frame at its
+// speed throughout, and, alone in the open, never samples velocities to avoid anything.
+TEST(NavCrowdTiers, AnAgentComingInIsSteppedMoreOftenTheCloserItIs) {
   NavMeshWorld nav;
   ASSERT_TRUE(nav.bake(openGround()));
-  nav.setFocus({-40, 0, 0}, 15);
+  nav.setFocus({-40, 0, 0}, 40, 15);
   NavAgentId id = nav.addAgent({40, 0, 0});
   ASSERT_TRUE(nav.setDestination(id, {-40, 0, 0}));
   for (int i = 0; i < 60; ++i) nav.update(1.0f / 60);  // under way, at full speed
   ASSERT_EQ(nav.agentState(id).tier, NavStepTier::Far);
-  int stepped = 0;
-  Vec3 before = nav.agentState(id).position;
-  for (int i = 0; i < 60; ++i) {
+  struct Seen { int frames = 0, steps = 0; };
+  std::map<NavStepTier, Seen> seen;
+  int samples = 0;
+  for (int i = 0; i < 60 * 30 && nav.agentState(id).hasPath; ++i) {
     Vec3 was = nav.agentState(id).position;
     nav.update(1.0f / 60);
-    stepped += nav.lastUpdateStats().stepped;
-    float moved = glm::length(nav.agentState(id).position - was);
-    EXPECT_NEAR(moved, 3.5f / 60, 0.01f) << "frame " << i;
+    NavAgentState s = nav.agentState(id);
+    samples += nav.lastUpdateStats().velocitySamples;
+    if (!s.hasPath || glm::length(s.position - Vec3(-40, 0, 0)) < 3) continue;  // slowing down at the end
+    Seen& tier = seen[s.tier];
+    ++tier.frames;
+    tier.steps += nav.lastUpdateStats().stepped;
+    EXPECT_NEAR(glm::length(s.position - was), 3.5f / 60, 0.01f) << "frame " << i;
   }
-  EXPECT_EQ(stepped, 30);
-  EXPECT_NEAR(glm::length(nav.agentState(id).position - before), 3.5f, 0.1f);
-  bool cameNear = false;
-  for (int i = 0; i < 60 * 30 && nav.agentState(id).hasPath; ++i) {
-    nav.update(1.0f / 60);
-    if (nav.agentState(id).tier == NavStepTier::Near) {
-      cameNear = true;
-      EXPECT_EQ(nav.lastUpdateStats().stepped, 1);
-    }
-  }
-  EXPECT_TRUE(cameNear);
   EXPECT_FALSE(nav.agentState(id).hasPath) << "arrived";
   EXPECT_LT(glm::length(nav.agentState(id).position - Vec3(-40, 0, 0)), 0.2f);
+  EXPECT_EQ(samples, 0);
+  const std::pair<NavStepTier, int> strides[] = {{NavStepTier::Far, 4}, {NavStepTier::Near, 2}, {NavStepTier::Close, 1}};
+  for (auto [tier, stride] : strides) {
+    SCOPED_TRACE("stepped on one frame in " + std::to_string(stride));
+    ASSERT_GT(seen[tier].frames, 60);
+    EXPECT_NEAR(seen[tier].steps, seen[tier].frames / stride, 1);
+  }
 }
 
 // An agent with nowhere to go costs the crowd nothing once it stands still, but the others
@@ -406,32 +410,38 @@ TEST(NavCrowdTiers, AnAgentGoingNowhereRestsAndIsStillGoneRound) {
 
   ASSERT_TRUE(nav.setDestination(idle, {0, 0, 5}));
   nav.update(1.0f / 60);
-  EXPECT_EQ(nav.agentState(idle).tier, NavStepTier::Near);
+  EXPECT_EQ(nav.agentState(idle).tier, NavStepTier::Close);
   EXPECT_EQ(nav.lastUpdateStats().resting, 0);
   for (int i = 0; i < 60 * 4; ++i) nav.update(1.0f / 60);
   EXPECT_LT(glm::length(nav.agentState(idle).position - Vec3(0, 0, 5)), 0.2f);
 }
 
-// Agents meeting head on pass each other without walking through, near the focus and far.
+// Agents meeting head on pass each other without walking through, in every tier; the careful
+// ones sample velocities to get out of each other's way.
 TEST(NavCrowdTiers, AgentsMeetingHeadOnPassEachOtherInEveryTier) {
-  for (float focusAt : {0.0f, 45.0f}) {
-    SCOPED_TRACE(focusAt == 0 ? "near" : "far");
+  const std::pair<float, NavStepTier> cases[] = {{0.0f, NavStepTier::Close}, {14.0f, NavStepTier::Near}, {45.0f, NavStepTier::Far}};
+  for (auto [focusAt, tier] : cases) {
+    SCOPED_TRACE("focus " + std::to_string(focusAt) + " m away");
     NavMeshWorld nav;
     ASSERT_TRUE(nav.bake(openGround()));
-    nav.setFocus({0, 0, focusAt}, 20);
+    nav.setFocus({0, 0, focusAt}, 20, 10);
     NavAgentId a = nav.addAgent({-8, 0, 0}), b = nav.addAgent({8, 0, 0.05f});
     ASSERT_TRUE(nav.setDestination(a, {8, 0, 0}));
     ASSERT_TRUE(nav.setDestination(b, {-8, 0, 0.05f}));
     nav.update(1.0f / 60);
-    EXPECT_EQ(nav.agentState(a).tier, focusAt == 0 ? NavStepTier::Near : NavStepTier::Far);
+    EXPECT_EQ(nav.agentState(a).tier, tier);
     float closest = 100;
+    int samples = 0;
     for (int i = 0; i < 60 * 15 && (nav.agentState(a).hasPath || nav.agentState(b).hasPath); ++i) {
       nav.update(1.0f / 60);
+      samples += nav.lastUpdateStats().velocitySamples;
       closest = std::min(closest, glm::length(nav.agentState(a).position - nav.agentState(b).position));
     }
     EXPECT_FALSE(nav.agentState(a).hasPath);
     EXPECT_FALSE(nav.agentState(b).hasPath);
     EXPECT_GT(closest, 0.8f);
+    if (tier == NavStepTier::Far) EXPECT_EQ(samples, 0);
+    else EXPECT_GT(samples, 0);
   }
 }
 
