@@ -111,11 +111,7 @@ void PhysicsService::sync(Collider& c) {
   bool moved = stamp != c.syncedStamp_ || fields != c.syncedFields_;
   bool active = c.isActiveAndEnabled() && !doomed(c);
   const BodyDesc* d = world_.body(c.body_);
-  if (!c.rigidbodyKnown_ || stamp != c.syncedStamp_) {
-    c.rigidbody_ = c.GetComponentInParent<Rigidbody>();
-    c.rigidbodyKnown_ = true;
-  }
-  bool kinematic = c.movesByItself() || c.rigidbody_;
+  bool kinematic = movesAlone(c);
   if (d->kinematic != kinematic) world_.setKinematic(c.body_, kinematic);
   if (d->trigger != c.isTrigger) world_.setTrigger(c.body_, c.isTrigger);
   int layer = c.gameObject().layer();
@@ -126,6 +122,18 @@ void PhysicsService::sync(Collider& c) {
   if (d->enabled != active) world_.setEnabled(c.body_, active);
   c.syncedStamp_ = stamp;
   c.syncedFields_ = fields;
+}
+
+bool PhysicsService::movesAlone(Collider& c) {
+  // The Rigidbody above changes only with the scene's structure (a reparenting, a component
+  // added or gone) or its own enable, which forgets it.
+  unsigned long structure = Engine::get().structureVersion();
+  if (!c.rigidbodyKnown_ || structure != c.rigidbodyAt_) {
+    c.rigidbody_ = c.GetComponentInParent<Rigidbody>();
+    c.rigidbodyKnown_ = true;
+    c.rigidbodyAt_ = structure;
+  }
+  return c.movesByItself() || c.rigidbody_;
 }
 
 void PhysicsService::syncAll(bool sizes) {
@@ -197,7 +205,8 @@ void PhysicsService::listen() {
   listenedAt_ = version;
   for (Entry& e : colliders_)
     if (Collider* c = e.collider.get()) {
-      Rigidbody* rb = c->attachedRigidbody();
+      movesAlone(*c);  // looks its Rigidbody up again
+      Rigidbody* rb = c->rigidbody_.get();
       bool heard = c->gameObject().hearsContacts() || (rb && rb->gameObject().hearsContacts());
       world_.setReportsContacts(e.body, heard);
     }

@@ -51,6 +51,8 @@ class PhysicsService : public EngineService, public TransformWatcher {
   // Tells the world which colliders' contacts someone hears (a component of its own on the
   // collider's object or its Rigidbody's), after a change of the scene's structure.
   void listen();
+  // Whether the collider moves by itself or under a Rigidbody (whose lookup it keeps).
+  bool movesAlone(Collider& c);
   struct Entry {
     Ref<Collider> collider;  // reads as absent once the collider is gone, whatever its path
     Collider* raw;

@@ -318,17 +318,15 @@ bool PhysicsWorld::Impl::IgnoreFilter::needBroadphaseCollision(btBroadphaseProxy
 PhysicsWorld::Impl::Impl() {
   ignoreFilter.impl = this;
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&ignoreFilter);
+  // A moved box finds its new pairs at the next step, all in one pass of the moved against the
+  // rest, instead of a search of both trees at each move (only the steps want the pairs).
+  broadphase.m_deferedcollide = true;
   world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::Impl::~Impl() {
-  for (auto& [id, r] : bodies)
-    if (r->inWorld) world.removeCollisionObject(&r->object);
-}
-
-BodyRecord* PhysicsWorld::Impl::find(BodyId id) const {
-  auto it = bodies.find(id);
-  return it == bodies.end() ? nullptr : it->second.get();
+  for (auto& r : bodies)
+    if (r && r->inWorld) world.removeCollisionObject(&r->object);
 }
 
 BodyRecord* PhysicsWorld::Impl::recordOf(const btCollisionObject* object) {
@@ -549,7 +547,8 @@ BodyId PhysicsWorld::add(const BodyDesc& desc) {
   impl_->rebuildShape(*r);
   impl_->syncMembership(*r);
   BodyId id = r->id;
-  impl_->bodies.emplace(id, std::move(r));
+  if (impl_->bodies.size() <= id) impl_->bodies.resize(id + 1);
+  impl_->bodies[id] = std::move(r);
   return id;
 }
 
@@ -564,7 +563,7 @@ void PhysicsWorld::remove(BodyId id) {
     BodyId a = BodyId(*it >> 32), b = BodyId(*it & 0xFFFFFFFFu);
     it = (a == id || b == id) ? impl_->ignored.erase(it) : std::next(it);
   }
-  impl_->bodies.erase(id);
+  impl_->bodies[id].reset();
 }
 
 bool PhysicsWorld::contains(BodyId id) const { return impl_->find(id) != nullptr; }

@@ -105,7 +105,7 @@ struct PhysicsWorld::Impl {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
   } ignoreFilter;
 
-  std::unordered_map<BodyId, std::unique_ptr<BodyRecord>> bodies;
+  std::vector<std::unique_ptr<BodyRecord>> bodies;  // by id (ids are never used again), null once removed
   std::unordered_set<std::uint64_t> ignored;
   BodyId nextId = 1;
 
@@ -120,7 +120,7 @@ struct PhysicsWorld::Impl {
 
   Impl();
   ~Impl();
-  BodyRecord* find(BodyId id) const;
+  BodyRecord* find(BodyId id) const { return id < bodies.size() ? bodies[id].get() : nullptr; }
   static BodyRecord* recordOf(const btCollisionObject* object);
   static std::uint64_t pairKey(BodyId a, BodyId b);
   bool ignoredPair(BodyId a, BodyId b) const { return ignored.count(pairKey(a, b)) != 0; }
