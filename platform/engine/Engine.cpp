@@ -488,6 +488,7 @@ void Engine::destroyNow(GameObject& g) {
     c->dying_ = true;
   }
   g.destroyRequested_ = true;
+  doomed_.push_back(&g);
   dirtyDestroy_ = true;
   changed();
 }
@@ -500,6 +501,7 @@ void Engine::destroyComponentNow(Component& c) {
   stopRoutines(c, nullptr, 0);
   cancelInvoke(c, nullptr);
   c.dying_ = true;
+  thinned_.push_back(c.go_);
   dirtyDestroy_ = true;
   changed();
 }
@@ -508,40 +510,54 @@ void Engine::compact() {
   if (!dirtyDestroy_) return;
   dirtyDestroy_ = false;
   changed();
-  for (auto& o : objects_) {
-    if (o->destroyRequested_) {
-      unindexObject(*o);
-      continue;
-    }
-    for (auto& c : o->components_)
-      if (c->dying_) unindexComponent(*c);
+  // Only the objects destroyed and those that lost a component are looked at; the lists of the
+  // whole scene are thinned by address, without visiting what stays.
+  std::vector<GameObject*> doomed = std::move(doomed_), thinned = std::move(thinned_);
+  doomed_.clear();
+  thinned_.clear();
+  std::sort(doomed.begin(), doomed.end());
+  doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+  std::sort(thinned.begin(), thinned.end());
+  thinned.erase(std::unique(thinned.begin(), thinned.end()), thinned.end());
+  auto isDoomed = [&](const GameObject* g) { return std::binary_search(doomed.begin(), doomed.end(), g); };
+  thinned.erase(std::remove_if(thinned.begin(), thinned.end(), isDoomed), thinned.end());
+  std::vector<Component*> gone;
+  for (GameObject* g : doomed) {
+    unindexObject(*g);
+    for (auto& c : g->components_) gone.push_back(c.get());
   }
-  auto dying = [](Component* c) { return c->dying_; };
+  for (GameObject* g : thinned)
+    for (auto& c : g->components_)
+      if (c->dying_) {
+        unindexComponent(*c);
+        gone.push_back(c.get());
+      }
+  std::sort(gone.begin(), gone.end());
+  auto dying = [&](const Component* c) { return std::binary_search(gone.begin(), gone.end(), c); };
   RunningByComponent held = runningByComponent();
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dying), behaviours_.end());
   placeRunning(held);
   newBehaviours_.erase(std::remove_if(newBehaviours_.begin(), newBehaviours_.end(), dying), newBehaviours_.end());
   startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dying), startQueue_.end());
   // Detach destroyed objects from their parents, then free them and their dying components.
-  for (auto& o : objects_) {
-    if (!o->destroyRequested_) continue;
-    Transform* p = o->transform_->parent_;
+  for (GameObject* g : doomed) {
+    Transform* p = g->transform_->parent_;
     if (p && !p->gameObject().destroyRequested_) {
       auto& ch = p->children_;
-      ch.erase(std::remove(ch.begin(), ch.end(), o->transform_), ch.end());
+      ch.erase(std::remove(ch.begin(), ch.end(), g->transform_), ch.end());
     }
   }
   roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](GameObject* g) { return g->destroyRequested_; }),
                roots_.end());
-  for (auto& o : objects_) {
-    if (o->destroyRequested_) continue;
-    auto& cs = o->components_;
+  for (GameObject* g : thinned) {
+    auto& cs = g->components_;
     cs.erase(std::remove_if(cs.begin(), cs.end(), [](const std::unique_ptr<Component>& c) { return c->dying_; }),
              cs.end());
   }
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                [](const std::unique_ptr<GameObject>& g) { return g->destroyRequested_; }),
-                 objects_.end());
+  if (!doomed.empty())
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [&](const std::unique_ptr<GameObject>& g) { return isDoomed(g.get()); }),
+                   objects_.end());
 }
 
 // ---------------------------------------------------------------------------------------------

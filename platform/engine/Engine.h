@@ -211,6 +211,7 @@ class Engine {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<DelayedDestroy> pendingDestroy_;  // due now; `life` guards against freed targets
   std::vector<GameObject*> constructed_;
+  std::vector<GameObject*> doomed_, thinned_;  // destroyed, and losing a component, since the last compaction
   std::vector<std::unique_ptr<EngineService>> services_;
   int constructionDepth_ = 0;
   long nextSeq_ = 1;

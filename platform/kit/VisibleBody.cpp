@@ -121,10 +121,12 @@ void VisibleBody::LateUpdate() {
     weaponShadowMode = static_cast<int>(ShadowCastingMode::On);
   }
   showViewWeapons(!thirdPerson);
-  holdCurrentWeapon();
   if (player) follow(player->transform());
   if (const PlayerCharacter* pc = player ? player->GetComponent<PlayerCharacter>() : nullptr) pose(*pc);
   if (fpBody && fpBody->activeSelf() != fpBodyEnabled) fpBody->SetActive(fpBodyEnabled);
+  // The weapon's model in the body's hands and how the parts cast shadows are only seen.
+  if (!Engine::get().presenting()) return;
+  holdCurrentWeapon();
   // The full body's parts (head, hat) go with the body, the weapon it holds with the weapon.
   if (GameObject* body = fullBody.get()) {
     const auto& parts = bodyParts_.get(body, [body] { return body->GetComponentsInChildren<Renderer>(true); });
