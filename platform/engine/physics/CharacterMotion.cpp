@@ -160,6 +160,98 @@ struct Penetrations : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// What a move can meet, gathered once for the move: the blocking bodies whose broadphase boxes
+// meet a box round the capsule that its sweeps keep within, and the faces of the triangle bodies
+// among them within that box. A query that would reach past the box asks the world as usual.
+struct Nearby {
+  struct Body {
+    const btCollisionObject* object = nullptr;
+    btVector3 lo, hi;  // its broadphase box
+    btTransform toWorld, toLocal;
+    std::size_t first = 0, count = 0;  // its faces (triangle bodies met in closed form)
+    bool faces = false;
+  };
+  struct Face {
+    capsule::DVec3 v[3];
+    btVector3 lo, hi;  // in its body's space
+  };
+  std::vector<Body> bodies;
+  std::vector<Face> faceList;
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+  bool valid = false;
+
+  bool covers(const btVector3& l, const btVector3& h) const {
+    return valid && l.x() >= lo.x() && l.y() >= lo.y() && l.z() >= lo.z() && h.x() <= hi.x() && h.y() <= hi.y() &&
+           h.z() <= hi.z();
+  }
+  static bool meet(const btVector3& l1, const btVector3& h1, const btVector3& l2, const btVector3& h2) {
+    return l1.x() <= h2.x() && l2.x() <= h1.x() && l1.y() <= h2.y() && l2.y() <= h1.y() && l1.z() <= h2.z() &&
+           l2.z() <= h1.z();
+  }
+
+  void gather(btBroadphaseInterface& broadphase, const Blockers& blockers, bool closedForm, const btVector3& l,
+              const btVector3& h) {
+    valid = false;
+    bodies.clear();
+    faceList.clear();
+    lo = l;
+    hi = h;
+    struct Collect : btBroadphaseAabbCallback {
+      Nearby& nearby;
+      const Blockers& blockers;
+      bool closedForm;
+      Collect(Nearby& n, const Blockers& b, bool c) : nearby(n), blockers(b), closedForm(c) {}
+      bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!blockers.blocks(PhysicsWorld::Impl::recordOf(object))) return true;
+        Body b;
+        b.object = object;
+        b.lo = proxy->m_aabbMin;
+        b.hi = proxy->m_aabbMax;
+        b.toWorld = object->getWorldTransform();
+        b.toLocal = b.toWorld.inverse();
+        b.faces = closedForm && object->getCollisionShape()->isConcave();
+        if (b.faces) nearby.gatherFaces(b);
+        nearby.bodies.push_back(b);
+        return true;
+      }
+    } collect(*this, blockers, closedForm);
+    broadphase.aabbTest(l, h, collect);
+    valid = true;
+  }
+
+  // The body's faces within the box, in its space.
+  void gatherFaces(Body& b) {
+    btVector3 l, h;
+    btTransformAabb(lo, hi, 0, b.toLocal, l, h);
+    struct Collect : btTriangleCallback {
+      std::vector<Face>& out;
+      btVector3 lo, hi;
+      Collect(std::vector<Face>& o, const btVector3& l, const btVector3& h) : out(o), lo(l), hi(h) {}
+      void processTriangle(btVector3* v, int, int) override {
+        Face f;
+        f.lo = v[0];
+        f.hi = v[0];
+        for (int i = 0; i < 3; ++i) {
+          f.v[i] = toD(v[i]);
+          f.lo.setMin(v[i]);
+          f.hi.setMax(v[i]);
+        }
+        if (meet(f.lo, f.hi, lo, hi)) out.push_back(f);
+      }
+    } collect(faceList, l, h);
+    b.first = faceList.size();
+    static_cast<const btConcaveShape*>(b.object->getCollisionShape())->processAllTriangles(&collect, l, h);
+    b.count = faceList.size() - b.first;
+  }
+};
+
+// Each move's gathering, kept for its room.
+Nearby& nearbyScratch() {
+  static thread_local Nearby nearby;
+  return nearby;
+}
+
 struct Mover {
   PhysicsWorld::Impl& impl;
   BodyRecord& body;
@@ -168,6 +260,12 @@ struct Mover {
   float walkableCos;
   CharacterMove flags;
   CoreShape core = CoreShape::of(shape, body.object.getWorldTransform().getBasis());
+  Nearby& nearby = nearbyScratch();
+
+  // The capsule's box at a centre.
+  void boxAt(const btVector3& centre, btVector3& lo, btVector3& hi) const {
+    shape.getAabb(btTransform(body.object.getWorldTransform().getBasis(), centre), lo, hi);
+  }
 
   void place(const Vec3& p) {
     body.object.getWorldTransform().setOrigin(toBt(p));
@@ -181,9 +279,51 @@ struct Mover {
     btTransform a = body.object.getWorldTransform(), b = a;
     a.setOrigin(toBt(from));
     b.setOrigin(toBt(from + delta));
-    impl.world.convexSweepTest(&shape, a, b, cb);
-    for (const btCollisionObject* grid : cb.grids) sweepGrid(*grid, a, b, cb);
+    btVector3 lo, hi, lo2, hi2;
+    boxAt(a.getOrigin(), lo, hi);
+    boxAt(b.getOrigin(), lo2, hi2);
+    lo.setMin(lo2);
+    hi.setMax(hi2);
+    if (!nearby.covers(lo, hi)) {
+      impl.world.convexSweepTest(&shape, a, b, cb);
+      for (const btCollisionObject* grid : cb.grids) sweepGrid(*grid, a, b, cb);
+      return cb.result;
+    }
+    for (const Nearby::Body& near : nearby.bodies) {
+      if (cb.m_closestHitFraction <= 0) break;
+      if (!Nearby::meet(near.lo, near.hi, lo, hi)) continue;
+      auto* object = const_cast<btCollisionObject*>(near.object);
+      if (!near.faces) {
+        btCollisionWorld::objectQuerySingle(&shape, a, b, object, object->getCollisionShape(), near.toWorld, cb, 0);
+        continue;
+      }
+      capsule::Capsule c = inSpaceOf(near.toLocal, core, a.getOrigin());
+      capsule::DVec3 motion = toD(near.toLocal.getBasis() * (b.getOrigin() - a.getOrigin()));
+      btVector3 l, h;
+      boundsOf(c, motion, l, h);
+      bool unsure = false;
+      for (std::size_t i = near.first; i < near.first + near.count && !unsure; ++i) {
+        const Nearby::Face& f = nearby.faceList[i];
+        if (Nearby::meet(f.lo, f.hi, l, h)) unsure = !sweepFace(f.v, c, motion, near.toWorld, cb);
+      }
+      if (unsure)
+        btCollisionWorld::objectQuerySingle(&shape, a, b, object, object->getCollisionShape(), near.toWorld, cb, 0);
+    }
     return cb.result;
+  }
+
+  // One face met by the sweep in closed form: false when the capsule starts sunk into it.
+  static bool sweepFace(const capsule::DVec3 tri[3], const capsule::Capsule& c, const capsule::DVec3& motion,
+                        const btTransform& toWorld, CapsuleSweep& cb) {
+    if (cb.m_closestHitFraction <= 0) return true;
+    capsule::Contact contact;
+    switch (capsule::sweep(c, motion, tri, cb.m_closestHitFraction, contact)) {
+      case capsule::Sweep::Miss: break;
+      case capsule::Sweep::Unsure: return false;
+      case capsule::Sweep::Hit:
+        cb.offer(btScalar(contact.t), toWorld.getBasis() * toBt(contact.normal), toWorld * toBt(contact.point));
+    }
+    return true;
   }
 
   // The sweep against a grid, face by face in closed form; a capsule starting sunk into a face
@@ -198,36 +338,24 @@ struct Mover {
     boundsOf(c, motion, lo, hi);
     bool unsure = false;
     GridField::of(grid)->forEachFace(lo, hi, [&](const btVector3* v, int, int) {
-      if (unsure || cb.m_closestHitFraction <= 0) return;
       const capsule::DVec3 tri[3] = {toD(v[0]), toD(v[1]), toD(v[2])};
-      capsule::Contact contact;
-      switch (capsule::sweep(c, motion, tri, cb.m_closestHitFraction, contact)) {
-        case capsule::Sweep::Miss: return;
-        case capsule::Sweep::Unsure: unsure = true; return;
-        case capsule::Sweep::Hit:
-          cb.offer(btScalar(contact.t), toWorld.getBasis() * toBt(contact.normal), toWorld * toBt(contact.point));
-      }
+      if (!unsure) unsure = !sweepFace(tri, c, motion, toWorld, cb);
     });
     if (unsure)
       btCollisionWorld::objectQuerySingle(&shape, a, b, const_cast<btCollisionObject*>(&grid), grid.getCollisionShape(),
                                           toWorld, cb, 0);
   }
 
-  // How deep the capsule is sunk into a grid's faces (the deepest one); a capsule sunk to its core
-  // leaves the grid to Bullet's contact test.
-  void penetrateGrid(const btCollisionObject& grid, Penetrations& cb) {
-    const btTransform& toWorld = grid.getWorldTransform();
-    btTransform toLocal = toWorld.inverse();
-    capsule::Capsule c = inSpaceOf(toLocal, core, body.object.getWorldTransform().getOrigin());
-    btVector3 lo, hi;
-    boundsOf(c, capsule::DVec3(0), lo, hi);
+  // How deep the capsule is sunk into a triangle body's faces (the deepest one); a capsule sunk to
+  // its core leaves the body to Bullet's contact test.
+  struct Sinking {
+    const capsule::Capsule& c;
     bool unsure = false;
     float deepest = 0;
-    btVector3 away(0, 0, 0);
-    GridField::of(grid)->forEachFace(lo, hi, [&](const btVector3* v, int, int) {
-      if (unsure) return;
-      const capsule::DVec3 tri[3] = {toD(v[0]), toD(v[1]), toD(v[2])};
-      if (capsule::fartherThan(c.a, c.b, tri, c.radius)) return;
+    btVector3 away{0, 0, 0};
+
+    void face(const capsule::DVec3 tri[3]) {
+      if (unsure || capsule::fartherThan(c.a, c.b, tri, c.radius)) return;
       capsule::Closest near = capsule::closest(c.a, c.b, tri);
       if (near.distance < capsule::kCoreContact) {
         unsure = true;
@@ -237,11 +365,54 @@ struct Mover {
       if (depth <= deepest) return;
       deepest = depth;
       away = toBt(near.onAxis - near.onTriangle);
+    }
+    void report(PhysicsWorld::Impl& impl, btCollisionObject& self, const btCollisionObject& object,
+                const btTransform& toWorld, Penetrations& cb) const {
+      if (unsure)
+        impl.world.contactPairTest(&self, const_cast<btCollisionObject*>(&object), cb);
+      else if (deepest > 0)
+        cb.offer(deepest, normalizedOrZero(toVec(toWorld.getBasis() * away)));
+    }
+  };
+
+  void penetrateGrid(const btCollisionObject& grid, Penetrations& cb) {
+    const btTransform& toWorld = grid.getWorldTransform();
+    capsule::Capsule c = inSpaceOf(toWorld.inverse(), core, body.object.getWorldTransform().getOrigin());
+    btVector3 lo, hi;
+    boundsOf(c, capsule::DVec3(0), lo, hi);
+    Sinking sinking{c};
+    GridField::of(grid)->forEachFace(lo, hi, [&](const btVector3* v, int, int) {
+      const capsule::DVec3 tri[3] = {toD(v[0]), toD(v[1]), toD(v[2])};
+      sinking.face(tri);
     });
-    if (unsure)
-      impl.world.contactPairTest(&body.object, const_cast<btCollisionObject*>(&grid), cb);
-    else if (deepest > 0)
-      cb.offer(deepest, normalizedOrZero(toVec(toWorld.getBasis() * away)));
+    sinking.report(impl, body.object, grid, toWorld, cb);
+  }
+
+  // The push-out's contact test, answered from what the move gathered when that covers it.
+  void penetrations(Penetrations& cb) {
+    btVector3 lo, hi;
+    boxAt(body.object.getWorldTransform().getOrigin(), lo, hi);
+    if (!nearby.covers(lo, hi)) {
+      impl.world.contactTest(&body.object, cb);
+      for (const btCollisionObject* grid : cb.grids) penetrateGrid(*grid, cb);
+      return;
+    }
+    for (const Nearby::Body& near : nearby.bodies) {
+      if (!Nearby::meet(near.lo, near.hi, lo, hi)) continue;
+      if (!near.faces) {
+        impl.world.contactPairTest(&body.object, const_cast<btCollisionObject*>(near.object), cb);
+        continue;
+      }
+      capsule::Capsule c = inSpaceOf(near.toLocal, core, body.object.getWorldTransform().getOrigin());
+      btVector3 l, h;
+      boundsOf(c, capsule::DVec3(0), l, h);
+      Sinking sinking{c};
+      for (std::size_t i = near.first; i < near.first + near.count; ++i) {
+        const Nearby::Face& f = nearby.faceList[i];
+        if (Nearby::meet(f.lo, f.hi, l, h)) sinking.face(f.v);
+      }
+      sinking.report(impl, body.object, *near.object, near.toWorld, cb);
+    }
   }
 
   void note(const Vec3& n) {
@@ -269,8 +440,7 @@ struct Mover {
   void pushOut() {
     for (int i = 0; i < 4; ++i) {
       Penetrations cb(blockers, core.valid);
-      impl.world.contactTest(&body.object, cb);
-      for (const btCollisionObject* grid : cb.grids) penetrateGrid(*grid, cb);
+      penetrations(cb);
       if (cb.deepest <= 1e-4f) return;
       place(position() + cb.push + normalizedOrZero(cb.push) * kSkin);
     }
@@ -372,6 +542,16 @@ CharacterMove PhysicsWorld::moveCharacter(BodyId id, const Vec3& motion,
   Mover mover{*impl_, *r, *static_cast<const btConvexShape*>(r->shape.get()),
               Blockers{*impl_, *r, settings.layerMask}, std::cos(slope * kDeg2Rad) - 1e-4f, {}};
 
+  // Every query of the move keeps within its motion, a step up and down and the ledge probe's
+  // reach of where the capsule starts (unless something pushes it far): what lies there is
+  // gathered once.
+  {
+    btVector3 lo, hi;
+    mover.boxAt(r->object.getWorldTransform().getOrigin(), lo, hi);
+    float reach = glm::length(motion) + 2 * stepOffset + 0.5f;
+    btVector3 spare(reach, reach, reach);
+    mover.nearby.gather(impl_->broadphase, mover.blockers, mover.core.valid, lo - spare, hi + spare);
+  }
   mover.pushOut();
   Vec3 start = mover.position();
   bool horizontal = glm::length(Vec2(motion.x, motion.z)) > kMinMove;

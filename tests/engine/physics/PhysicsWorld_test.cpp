@@ -369,6 +369,40 @@ TEST(PhysicsQueries, OnAHeightGridAHunterStandsPushesOutAndRises) {
   }
 }
 
+// A wide body appearing over the capsule pushes it out by more than a move's usual reach; the
+// rest of that move then looks beyond what the move gathered at its start (here, past the
+// ground's faces gathered), and still stands the capsule on the ground beside the body.
+TEST(PhysicsQueries, PushedFarOutOfAWideBodyItStandsBesideIt) {
+  auto flat = std::make_shared<TriangleMesh>();
+  const int n = 11;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) flat->vertices.emplace_back(-10 + 2.0f * i, 0, -10 + 2.0f * j);
+  for (int j = 0; j + 1 < n; ++j)
+    for (int i = 0; i + 1 < n; ++i) {
+      std::uint32_t a = j * n + i, b = a + n;
+      flat->indices.insert(flat->indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+    }
+  flat->grid = TriangleMesh::Grid{n, n, 2.0f, {-10, -10}};
+  PhysicsWorld w;
+  w.add(BodyDesc{Shape::triangles(flat)});
+  BodyDesc hunter{Shape::capsule(0.5f, 2), {0.1f, 1.2f, 0.1f}};
+  hunter.kinematic = true;
+  BodyId h = w.add(hunter);
+  CharacterSettings settings;
+  CharacterMove m;
+  for (int i = 0; i < 20; ++i) m = w.moveCharacter(h, Vec3(0, -0.2f, 0), settings);
+  ASSERT_TRUE(m.grounded);
+  w.add(boxAt({0.5f, 0.5f, 0.1f}, {3.5f, 3.5f, 4}));  // the capsule deep inside, its nearest way out at x -3
+  m = w.moveCharacter(h, Vec3(0, -2.0f / 60, 0), settings);
+  EXPECT_NEAR(m.position.x, -3.5f, 0.02f);
+  EXPECT_NEAR(m.position.y, 1.0f, 0.02f);
+  EXPECT_TRUE(m.grounded);
+  for (int i = 0; i < 30; ++i) m = w.moveCharacter(h, Vec3(-1, -2, 0) / 60.0f, settings);
+  EXPECT_TRUE(m.grounded);
+  EXPECT_NEAR(m.position.y, 1.0f, 0.02f);
+  EXPECT_NEAR(m.position.x, -4.0f, 0.03f);
+}
+
 // A soup whose grid does not describe it (here a triangle turned over) is collided with as the
 // soup it is.
 TEST(PhysicsQueries, ASoupThatIsNotItsGridIsTakenAsASoup) {
