@@ -122,6 +122,7 @@ void NavigationService::attach(NavMeshAgent& a) {
   if (s.onMesh && a.updatePosition) a.transform().setPosition(s.position);
   a.placedStamp_ = a.transform().worldStamp();
   a.placedAt_ = Vec3(kNaN);
+  a.placedFacing_ = Vec3(kNaN);
   agents_.push_back(&a);
 }
 
@@ -149,6 +150,7 @@ void NavigationService::frame(float dt) {
     }
     a->placedStamp_ = a->transform().worldStamp();
     a->placedAt_ = Vec3(kNaN);  // the next frame puts the object where the agent is
+    a->placedFacing_ = Vec3(kNaN);  // ... and turns it
   }
   world_.update(dt);
   if (!(dt > 0)) return;
@@ -157,11 +159,14 @@ void NavigationService::frame(float dt) {
     noteRefusal(*a, s);
     if (!s.onMesh) continue;
     Transform& t = a->transform();
-    bool turn = a->updateRotation && glm::length(Vec3(s.velocity.x, 0, s.velocity.z)) > 0.1f;
+    bool moving = a->updateRotation && glm::length(Vec3(s.velocity.x, 0, s.velocity.z)) > 0.1f;
+    // Untouched since the service turned it to the facing it still has: only its place is new.
+    bool turn = moving && !(t.worldStamp() == a->placedStamp_ && s.facing == a->placedFacing_);
     // An agent standing where it was placed leaves its object alone (nothing to tell the
     // colliders and the rest that watch it).
     if (!turn && (!a->updatePosition || s.position == a->placedAt_)) continue;
     a->placedAt_ = s.position;
+    if (turn) a->placedFacing_ = s.facing;
     if (a->updatePosition && turn)
       t.setPositionAndRotation(s.position, lookRotation(s.facing));
     else if (a->updatePosition)

@@ -46,6 +46,7 @@ class NavMeshAgent : public Component {
   NavAgentId id_ = kNoAgent;
   unsigned long placedStamp_ = 0;
   Vec3 placedAt_{0};  // where the service last put the object (NaN: put it again)
+  Vec3 placedFacing_{0};  // the facing the service last turned it to
   bool pushed_ = false;           // the fields below went to the world as they are
   NavAgentParams pushedParams_;
   bool pushedStopped_ = false;

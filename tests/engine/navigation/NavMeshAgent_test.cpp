@@ -177,3 +177,26 @@ TEST_F(NavMeshAgentTest, SceneLoadBakesUnlessTheSceneDefersIt) {
 }
 
 }  // namespace
+
+// Walking straight on, the object keeps the turn it was given; one that code tipped over while
+// it walks is turned back to face its way upright, as is one that code turned aside.
+TEST_F(NavMeshAgentTest, AWalkingAgentFacesItsWayUprightWhateverCodeDidToIt) {
+  NavMeshAgent& agent = npc({-8, 0, 10});
+  ASSERT_TRUE(NavMesh::Bake());
+  ASSERT_TRUE(agent.SetDestination({8, 0, 10}));
+  frames(60);  // turned to its way (from facing +z, at 120 degrees a second)
+  Transform& t = agent.transform();
+  EXPECT_NEAR(t.forward().x, 1, 1e-3f);
+  const Quat tipped = glm::angleAxis(0.5f, Vec3(0, 0, 1)) * t.rotation();  // a roll: same heading
+  const Quat aside = glm::angleAxis(1.0f, Vec3(0, 1, 0)) * t.rotation();
+  t.setRotation(tipped);
+  frames(1);
+  EXPECT_NEAR(t.up().y, 1, 1e-3f);
+  EXPECT_NEAR(t.forward().x, 1, 1e-3f);
+  t.setRotation(aside);
+  frames(1);
+  EXPECT_LT(t.forward().x, 0.7f) << "it takes the turn code gave it";
+  frames(60);
+  EXPECT_NEAR(t.up().y, 1, 1e-3f);
+  EXPECT_NEAR(t.forward().x, 1, 1e-3f) << "and turns back to its way";
+}
