@@ -72,7 +72,7 @@ NpcFigure::Pose NpcFigure::ClipPose(const std::string& clip, float time, float l
 }
 
 NpcFigure::Pose NpcFigure::CurrentPose() const {
-  const Animation* clips = GetComponent<Animation>();
+  const Animation* clips = this->clips();
   if (!clips) return {};
   // The movement clips blend by weight and step with the figure's gait; the attack and death
   // clips play over them.
@@ -118,12 +118,17 @@ void NpcFigure::ShowDetail(int level) {
     }
 }
 
+const Animation* NpcFigure::clips() const {
+  return clips_.get([this] { return GetComponent<Animation>(); });
+}
+
 void NpcFigure::step(float dt) {
   Vec3 at = transform().position();
-  if (const Camera* eye = Camera::main(); eye && !eye->orthographic && Engine::get().presenting()) {
-    int level = shapes::DetailFor(distance(eye->transform().position(), at), eye->fieldOfView, detail);
-    if (level != detail) ShowDetail(level);
-  }
+  if (Engine::get().presenting())
+    if (const Camera* eye = Camera::main(); eye && !eye->orthographic) {
+      int level = shapes::DetailFor(distance(eye->transform().position(), at), eye->fieldOfView, detail);
+      if (level != detail) ShowDetail(level);
+    }
   if (dt > 0 && placed_) {
     float measured = glm::length(Vec2(at.x - lastPosition_.x, at.z - lastPosition_.z)) / dt;
     if (measured > runStride * 8.0f) measured = 0;  // a jump of the whole world, not a stride
@@ -131,7 +136,7 @@ void NpcFigure::step(float dt) {
   }
   lastPosition_ = at;
   placed_ = true;
-  const Animation* clips = GetComponent<Animation>();
+  const Animation* clips = this->clips();
   if (!clips || dt <= 0) return;
   // The pace: the clips' own on the spot, the ground covered over the stride once under way.
   float weight = 0, pace = 0, stride = 0;

@@ -84,6 +84,8 @@ class NpcFigure : public Component {
   Vec3 lastPosition_{0};
   bool placed_ = false, shooterLooked_ = false;
   Ref<NpcAttack> shooter_;  // the NPC's attack, when the figure has one
+  const Animation* clips() const;  // the clip player, looked for again after a change of the scene
+  KeptWhileUnchanged<Animation*> clips_;
 };
 
 // Builds a person on `model` (the object carrying the clip player): the hips with the torso, the
