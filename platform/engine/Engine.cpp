@@ -86,6 +86,14 @@ void listRemove(std::vector<Item*>& list, int& slot, SlotOf slotOf) {
   slot = -1;
 }
 
+// Whether a sorted list holds an item: a few (the usual count of what one frame destroys) are
+// looked through in a row, more by halving.
+template <class Item>
+bool sortedHas(const std::vector<Item*>& list, const Item* item) {
+  if (list.size() <= 16) return std::find(list.begin(), list.end(), item) != list.end();
+  return std::binary_search(list.begin(), list.end(), item);
+}
+
 std::unique_ptr<Engine>& instanceSlot() {
   static std::unique_ptr<Engine> e;
   return e;
@@ -519,7 +527,7 @@ void Engine::compact() {
   doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
   std::sort(thinned.begin(), thinned.end());
   thinned.erase(std::unique(thinned.begin(), thinned.end()), thinned.end());
-  auto isDoomed = [&](const GameObject* g) { return std::binary_search(doomed.begin(), doomed.end(), g); };
+  auto isDoomed = [&](const GameObject* g) { return sortedHas(doomed, g); };
   thinned.erase(std::remove_if(thinned.begin(), thinned.end(), isDoomed), thinned.end());
   std::vector<Component*> gone;
   for (GameObject* g : doomed) {
@@ -533,7 +541,7 @@ void Engine::compact() {
         gone.push_back(c.get());
       }
   std::sort(gone.begin(), gone.end());
-  auto dying = [&](const Component* c) { return std::binary_search(gone.begin(), gone.end(), c); };
+  auto dying = [&](const Component* c) { return sortedHas(gone, c); };
   RunningByComponent held = runningByComponent();
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dying), behaviours_.end());
   placeRunning(held);
