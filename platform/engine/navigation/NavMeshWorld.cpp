@@ -353,6 +353,7 @@ NavAgentId NavMeshWorld::addAgent(const Vec3& position, const NavAgentParams& pa
   Impl::Agent& a = impl_->agents[id];
   if (impl_->byId.size() <= size_t(id)) impl_->byId.resize(size_t(id) + 1, nullptr);
   impl_->byId[size_t(id)] = &a;
+  impl_->inOrder.push_back(&a);  // ids only grow
   a.params = sanitized(params);
   impl_->place(a, isFinite(position) ? position : Vec3(0));
   return id;
@@ -361,6 +362,8 @@ NavAgentId NavMeshWorld::addAgent(const Vec3& position, const NavAgentParams& pa
 void NavMeshWorld::removeAgent(NavAgentId id) {
   if (Impl::Agent* a = impl_->find(id)) {
     impl_->unplace(*a);
+    auto& order = impl_->inOrder;
+    order.erase(std::find(order.begin(), order.end(), a));
     impl_->agents.erase(id);
     impl_->byId[size_t(id)] = nullptr;
   }
@@ -483,7 +486,8 @@ void NavMeshWorld::update(float dt) {
   ++m.frame;
   m.stats = {};
   m.resting.clear();
-  for (auto& [id, a] : m.agents) {
+  for (Impl::Agent* agent : m.inOrder) {
+    Impl::Agent& a = *agent;
     if (a.crowdIndex < 0) continue;
     dtCrowdAgent* ca = m.crowd->getEditableAgent(a.crowdIndex);
     if (a.wantsDestination && ca->targetState == DT_CROWDAGENT_TARGET_VALID) {
@@ -525,7 +529,8 @@ void NavMeshWorld::update(float dt) {
   m.crowd->update(dt, nullptr);
   for (dtCrowdAgent* ca : m.resting) ca->state = DT_CROWDAGENT_STATE_WALKING;
   m.stats.velocitySamples = m.crowd->getVelocitySampleCount();
-  for (auto& [id, a] : m.agents) {
+  for (Impl::Agent* agent : m.inOrder) {
+    Impl::Agent& a = *agent;
     const dtCrowdAgent* ca = m.crowdAgent(a);
     if (!ca) continue;
     // A resting far agent is shown where its velocity has carried it since its last step.

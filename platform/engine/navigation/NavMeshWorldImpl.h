@@ -53,6 +53,7 @@ struct NavMeshWorld::Impl {
   NavBakeReport report;
   std::map<NavAgentId, Agent> agents;  // in id order, which the crowd's order follows
   std::vector<Agent*> byId;            // the same agents by id, for lookups every frame
+  std::vector<Agent*> inOrder;         // the same agents in id order, walked every frame
   NavAgentId nextAgent = 0;
   unsigned long frame = 0;             // updates so far: far agents take turns by its parity
   std::vector<dtCrowdAgent*> resting;  // the agents left out of the update under way
