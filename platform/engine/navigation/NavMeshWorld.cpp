@@ -469,7 +469,7 @@ void NavMeshWorld::setFocus(const Vec3& point, float nearDistance, float closeDi
   impl_->focused = isFinite(point) && nearDistance > 0 && std::isfinite(nearDistance);
   impl_->focus = point;
   impl_->nearDistance = nearDistance;
-  impl_->closeDistance = std::isnan(closeDistance) ? nearDistance : std::clamp(closeDistance, 0.0f, nearDistance);
+  impl_->closeDistance = std::isnan(closeDistance) ? nearDistance : std::min(std::max(closeDistance, 0.0f), nearDistance);
 }
 
 void NavMeshWorld::clearFocus() { impl_->focused = false; }

@@ -550,7 +550,13 @@ CharacterMove PhysicsWorld::moveCharacter(BodyId id, const Vec3& motion,
     mover.boxAt(r->object.getWorldTransform().getOrigin(), lo, hi);
     float reach = glm::length(motion) + 2 * stepOffset + 0.5f;
     btVector3 spare(reach, reach, reach);
-    mover.nearby.gather(impl_->broadphase, mover.blockers, mover.core.valid, lo - spare, hi + spare);
+    // A move far longer than any frame's (a huge step offset, say) asks the world itself rather
+    // than gathering half the level's faces.
+    constexpr float kFarthestGathered = 50.0f;
+    if (reach <= kFarthestGathered)
+      mover.nearby.gather(impl_->broadphase, mover.blockers, mover.core.valid, lo - spare, hi + spare);
+    else
+      mover.nearby.valid = false;
   }
   mover.pushOut();
   Vec3 start = mover.position();
