@@ -69,14 +69,31 @@ Vec3 smoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float s
 }
 
 Quat angleAxis(float deg, const Vec3& axis) {
+  // A unit axis (the world's own, most of the time) is its own normal: dividing by a length of
+  // exactly 1 would change nothing.
+  if (glm::dot(axis, axis) == 1.0f) return glm::angleAxis(deg * kDeg2Rad, axis);
   Vec3 a = normalizedOrZero(axis);
   if (a == Vec3(0)) return kIdentity;
   return glm::angleAxis(deg * kDeg2Rad, a);
 }
 
 Quat euler(float xDeg, float yDeg, float zDeg) {
-  // z first, then x, then y: q = qy * qx * qz.
-  return angleAxis(yDeg, vec::up) * angleAxis(xDeg, vec::right) * angleAxis(zDeg, vec::forward);
+  // z first, then x, then y: q = qy * qx * qz, multiplied out. Each factor turns about one world
+  // axis, so most terms of the two products are zero; the rest are added in the order the full
+  // products add them, which keeps the result the same to the last bit (up to the sign of a zero).
+  auto half = [](float deg, float& s, float& c) {
+    float a = deg * kDeg2Rad * 0.5f;
+    s = std::sin(a);
+    c = std::cos(a);
+  };
+  float sx, cx, sy, cy, sz, cz;
+  half(xDeg, sx, cx);
+  half(yDeg, sy, cy);
+  half(zDeg, sz, cz);
+  // qy * qx
+  float w = cy * cx, x = cy * sx, y = sy * cx, z = -(sy * sx);
+  // ... * qz
+  return Quat(w * cz - z * sz, x * cz + y * sz, y * cz - x * sz, w * sz + z * cz);
 }
 
 static float wrap360(float deg) {

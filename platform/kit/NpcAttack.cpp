@@ -7,6 +7,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/physics/Collider.h"
+#include "platform/kit/NpcFigure.h"
 #include "platform/kit/PlayerCharacter.h"
 #include "platform/kit/Weapon.h"
 
@@ -26,8 +27,14 @@ void NpcAttack::Update() {
 std::optional<ShotHit> NpcAttack::Fire() {
   AI* ai = GetComponent<AI>();
   Vec3 aim = ai ? ai->lastVisibleTargetPosition : transform().position() + transform().forward();
-  Vec3 origin = muzzle ? muzzle->position() : ai ? ai->eyePoint() : transform().position();
-  return FireAt(origin, aim);
+  return FireAt(shotOrigin(), aim);
+}
+
+Vec3 NpcAttack::shotOrigin() {
+  if (NpcFigure* holder = figure.get()) holder->settle();
+  if (muzzle) return muzzle->position();
+  const AI* ai = GetComponent<AI>();
+  return ai ? ai->eyePoint() : transform().position();
 }
 
 std::optional<ShotHit> NpcAttack::FireAt(const Vec3& origin, const Vec3& aim) {

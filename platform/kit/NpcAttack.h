@@ -10,6 +10,7 @@
 namespace sh {
 
 class AudioSource;
+class NpcFigure;
 
 class NpcAttack : public Component {
  public:
@@ -19,14 +20,19 @@ class NpcAttack : public Component {
   Ref<Transform> muzzle;       // where shots leave from (the NPC's eye point when unset)
   Ref<AudioSource> fireFx;     // the shot's sound (none when unset)
   Ref<GameObject> muzzleFlash; // shown for `flashTime` after each shot
+  Ref<NpcFigure> figure;       // what holds the weapon: it places the muzzle before a shot reads it
   float flashTime = 0.06f;
   int shotsFired = 0;
   float lastFireTime = -10.0f;
 
   void Update() override;
 
-  // Fires once at the agent's `lastVisibleTargetPosition`; returns what the shot hit.
+  // Fires once from `shotOrigin()` at the agent's `lastVisibleTargetPosition`; returns what the
+  // shot hit.
   std::optional<ShotHit> Fire();
+  // Where a shot leaves from now: the muzzle as the figure holds it (the NPC's eye point, or its
+  // position, without one).
+  Vec3 shotOrigin();
   // Fires once from `origin` toward `aim` (tools and tests).
   std::optional<ShotHit> FireAt(const Vec3& origin, const Vec3& aim);
 };

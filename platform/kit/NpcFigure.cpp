@@ -152,16 +152,31 @@ void NpcFigure::step(float dt) {
 }
 
 void NpcFigure::LateUpdate() {
+  bool shown = Engine::get().presenting();
+  if (!shooterLooked_) {
+    shooter_ = GetComponentInParent<NpcAttack>();
+    if (shooter_) shooter_->figure = this;
+    shooterLooked_ = true;
+  }
+  // Nothing showing, a figure without a shot to aim (the hunter's own body) poses nothing anyone
+  // reads; it takes up its gait afresh once shown.
+  if (!shown && !shooter_) {
+    placed_ = false;
+    return;
+  }
   step(Time::deltaTime());
+  if (const NpcAttack* attack = shooter_.get()) lastShotTime = attack->lastFireTime;
+  float sinceShot = Time::time() - lastShotTime;
   Pose p = CurrentPose();
   p.aim = std::max(p.aim, aimFloor * (1.0f - p.fall));
-  if (body) {
-    body->setLocalPosition(Vec3(0, bodyHeight * (1.0f - 0.8f * p.fall) + p.bob, 0));
-    body->setLocalRotation(euler(p.lean - 85.0f * p.fall, 0, 0));
+  if (!shown) {
+    // The hips and the weapon carry the muzzle the shots leave from: their pose is kept as of
+    // this moment and placed when a shot asks for the muzzle (`settle`).
+    owed_ = {p, sinceShot, true};
+    return;
   }
-  holdWeapon(p);
-  // The hips and the weapon carry the muzzle the shots leave from; the limbs are only seen.
-  if (!Engine::get().presenting()) return;
+  owed_.due = false;
+  holdWeapon(p, sinceShot);
   // The legs stay under the hips as the body leans; they follow it down as it falls.
   if (legLeft) legLeft->setLocalRotation(euler(-p.legSwing - p.lean, 0, 0));
   if (legRight) legRight->setLocalRotation(euler(p.legSwing - p.lean, 0, 0));
@@ -171,17 +186,22 @@ void NpcFigure::LateUpdate() {
   reachForWeapon(p);
 }
 
-// The weapon between the carry and the shoulder, turned about the shoulders with the aim and
-// kicked by a shot; dying, it drops from the hands to lie on the ground beside the body.
-void NpcFigure::holdWeapon(const Pose& p) {
-  if (!weapon) return;
-  if (!shooterLooked_) {
-    shooter_ = GetComponentInParent<NpcAttack>();
-    shooterLooked_ = true;
+void NpcFigure::settle() {
+  if (!owed_.due) return;
+  owed_.due = false;
+  holdWeapon(owed_.pose, owed_.sinceShot);
+}
+
+// The hips at the pose's height and lean, and the weapon between the carry and the shoulder,
+// turned about the shoulders with the aim and kicked by a shot `since` seconds ago; dying, it drops
+// from the hands to lie on the ground beside the body.
+void NpcFigure::holdWeapon(const Pose& p, float since) {
+  if (body) {
+    body->setLocalPosition(Vec3(0, bodyHeight * (1.0f - 0.8f * p.fall) + p.bob, 0));
+    body->setLocalRotation(euler(p.lean - 85.0f * p.fall, 0, 0));
   }
-  if (const NpcAttack* attack = shooter_.get()) lastShotTime = attack->lastFireTime;
+  if (!weapon) return;
   float aim = p.aim;
-  float since = Time::time() - lastShotTime;
   float kick = since >= 0.0f && since < 0.6f ? std::exp(-since * 12.0f) * std::min(1.0f, since * 60.0f + 0.3f) : 0.0f;
   Quat turn = euler(lerp(35.0f, 0.0f, aim) - kickPitch * kick, lerp(-25.0f, 0.0f, aim), 0);
   Vec3 at = lerp(restAt, aimedAt, aim) + turn * Vec3(0, 0, -kickBack * kick);

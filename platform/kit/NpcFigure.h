@@ -53,6 +53,9 @@ class NpcFigure : public Component {
   float gaitPhase = 0.0f;  // cycles of the walk and run, 0..1
 
   void LateUpdate() override;
+  // Places the hips and the weapon where the last late step posed them, when that waited
+  // because nothing shows the world (a shot asks for it before it reads the muzzle).
+  void settle();
 
   // A pose: what the clips animate.
   struct Pose {
@@ -79,11 +82,16 @@ class NpcFigure : public Component {
 
  private:
   void step(float dt);
-  void holdWeapon(const Pose& p);
+  void holdWeapon(const Pose& p, float sinceShot);
   void reachForWeapon(const Pose& p);
   Vec3 lastPosition_{0};
   bool placed_ = false, shooterLooked_ = false;
   Ref<NpcAttack> shooter_;  // the NPC's attack, when the figure has one
+  struct Owed {
+    Pose pose;
+    float sinceShot = 0;
+    bool due = false;
+  } owed_;  // the hips' and weapon's pose not placed yet
   const Animation* clips() const;  // the clip player, looked for again after a change of the scene
   KeptWhileUnchanged<Animation*> clips_;
 };

@@ -26,7 +26,9 @@ bool ViewWeapon::flashShown() const { return flash && flash->activeSelf(); }
 
 void ViewWeapon::LateUpdate() {
   if (!weapon || !model) return;
-  const WeaponPlan& plan = WeaponPlanFor(weapon->weaponName);
+  // The plan is looked up only when something here needs it (a shot, a kick easing back).
+  const WeaponPlan* planned = nullptr;
+  auto plan = [&]() -> const WeaponPlan& { return planned ? *planned : *(planned = &WeaponPlanFor(weapon->weaponName)); };
   bool visible = shown();
   if (model->activeSelf() != visible) model->SetActive(visible);
   bool current = weapons && weapons->CurrentWeapon() == weapon.get();
@@ -40,17 +42,17 @@ void ViewWeapon::LateUpdate() {
     kick = std::min(kick + 1.0f, kMaxKick);
     flashUntil = Time::time() + flashTime;
     lastShot = Time::time();
-  } else if (dt > 0.0f) {
-    kick *= std::exp(-std::max(plan.kickReturn, 0.1f) * dt);
+  } else if (dt > 0.0f && kick != 0.0f) {
+    kick *= std::exp(-std::max(plan().kickReturn, 0.1f) * dt);
     if (kick < 1e-3f) kick = 0.0f;
   }
   if (flash) {
     bool lit = visible && (shot || Time::time() < flashUntil);
     if (shot) {  // each flash turned its own way and a little longer or shorter
       float roll = static_cast<float>((weapon->shotsFired * 47) % 360);
-      float length = plan.flashSize * (0.8f + 0.1f * static_cast<float>(weapon->shotsFired % 5));
+      float size = plan().flashSize, length = size * (0.8f + 0.1f * static_cast<float>(weapon->shotsFired % 5));
       flash->transform().setLocalRotation(euler(0, 0, roll));
-      flash->transform().setLocalScale(Vec3(plan.flashSize, plan.flashSize, length));
+      flash->transform().setLocalScale(Vec3(size, size, length));
     }
     if (flash->activeSelf() != lit) flash->SetActive(lit);
   }

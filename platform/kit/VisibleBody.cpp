@@ -121,11 +121,16 @@ void VisibleBody::LateUpdate() {
     weaponShadowMode = static_cast<int>(ShadowCastingMode::On);
   }
   showViewWeapons(!thirdPerson);
+  if (fpBody && fpBody->activeSelf() != fpBodyEnabled) fpBody->SetActive(fpBodyEnabled);
+  // Where the body is, how it stands and holds the weapon, the model in its hands and how the
+  // parts cast shadows are only seen: nothing hangs from it that the game reads. Shown again, it
+  // takes its place at the player's at once.
+  if (!Engine::get().presenting()) {
+    placed_ = false;
+    return;
+  }
   if (player) follow(player->transform());
   if (const PlayerCharacter* pc = player ? player->GetComponent<PlayerCharacter>() : nullptr) pose(*pc);
-  if (fpBody && fpBody->activeSelf() != fpBodyEnabled) fpBody->SetActive(fpBodyEnabled);
-  // The weapon's model in the body's hands and how the parts cast shadows are only seen.
-  if (!Engine::get().presenting()) return;
   holdCurrentWeapon();
   // The full body's parts (head, hat) go with the body, the weapon it holds with the weapon.
   if (GameObject* body = fullBody.get()) {

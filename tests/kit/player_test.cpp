@@ -271,6 +271,21 @@ TEST_F(PlayerTest, TheVisibleBodyKeepsItsFeetOnTheGroundCrouchingAndLiesAlongThe
   EXPECT_NEAR(glm::dot(body.up(), player->transform().forward()), 1.0f, 1e-3f) << "lying head first along the heading";
 }
 
+// With nothing showing the world the hunter's body waits where it was (nothing the game reads
+// hangs from it); shown again, it stands at the player's at once instead of trailing in.
+TEST_F(PlayerTest, NothingShowingTheVisibleBodyWaitsAndComesBackAtThePlayer) {
+  Transform& body = GameObject::Find("VisibleBody")->transform();
+  seconds(0.5f);
+  Engine::get().setPresenting(false);
+  Vec3 waited = body.position();
+  player->transform().setPosition(player->transform().position() + Vec3(6, 0, 0));
+  frames(5);
+  EXPECT_EQ(body.position(), waited);
+  Engine::get().setPresenting(true);
+  frames(1);
+  EXPECT_LT(distance(body.position(), player->transform().position()), 1e-4f);
+}
+
 // The hunter's full body holds the current weapon's model in both hands, whichever it is: the
 // trigger hand on its grip and the other on its forend (round the first on a pistol); it follows
 // the look up, comes to the shoulder after a shot, and the off hand leaves it for the belt

@@ -53,13 +53,16 @@ TEST_F(NpcFigureTest, EachFactionWearsItsOwnSharedLook) {
   EXPECT_EQ(FactionColor(7), PersonLookFor(0).shirt);
 }
 
-// With nothing showing the world the hips and the gun still take the clip's pose, so the muzzle
-// the shots leave from is where a shown figure has it; the limbs wait.
-TEST_F(NpcFigureTest, NothingShowingTheMuzzleIsWhereTheShownPosePutsIt) {
+// With nothing showing the world the figure's parts wait where they are, the hips and the gun
+// too, until a shot asks where it leaves from: then they take the pose of the last late step, so
+// the shot leaves from where a shown figure has the muzzle.
+TEST_F(NpcFigureTest, NothingShowingTheShotLeavesFromWhereTheShownPosePutsTheMuzzle) {
   AI& ai = hostile({0, 0, 8});
   quiet(ai);
+  NpcAttack& attack = *ai.GetComponent<NpcAttack>();
   Transform& model = *ai.objectWithAnims;
   Transform& muzzle = *model.Find("Hips/Rifle/Muzzle");
+  Transform& gun = *model.Find("Hips/Rifle");
   Transform& knee = *model.Find("Hips/LegLeft/KneeLeft");
   Transform& elbow = *model.Find("Hips/ArmRight/ElbowRight");
   Engine::get().setPresenting(false);
@@ -69,9 +72,13 @@ TEST_F(NpcFigureTest, NothingShowingTheMuzzleIsWhereTheShownPosePutsIt) {
     SCOPED_TRACE(clip);
     Engine::get().setPresenting(false);
     Quat kneeBefore = knee.localRotation(), elbowBefore = elbow.localRotation();
+    Vec3 gunBefore = gun.localPosition();
     ai.AnimationComponent->Play(clip);
     frames(10);
-    Vec3 hidden = muzzle.position();
+    EXPECT_EQ(gun.localPosition(), gunBefore) << "the gun waits for a shot";
+    Vec3 hidden = attack.shotOrigin();
+    EXPECT_NE(gun.localPosition(), gunBefore) << "the shot's question placed it";
+    EXPECT_EQ(attack.shotOrigin(), hidden) << "placed once";
     EXPECT_EQ(knee.localRotation(), kneeBefore);
     EXPECT_EQ(elbow.localRotation(), elbowBefore);
     // The same moment, shown: the figure poses again without time moving on.

@@ -11,8 +11,8 @@ namespace sh {
 AnimationState& Animation::AddClip(const std::string& name, float length, WrapMode wrap) {
   AnimationState* s = state(name);
   if (!s) {
-    states_.push_back(std::make_unique<AnimationState>());
-    s = states_.back().get();
+    s = &store_.emplace_back();
+    states_.push_back(s);
     s->name = name;
   }
   s->length = std::isfinite(length) && length > 0 ? length : 0.0f;
@@ -22,8 +22,8 @@ AnimationState& Animation::AddClip(const std::string& name, float length, WrapMo
 }
 
 AnimationState* Animation::state(const std::string& name) {
-  for (auto& s : states_)
-    if (s->name == name) return s.get();
+  for (AnimationState* s : states_)
+    if (s->name == name) return s;
   return nullptr;
 }
 
@@ -33,7 +33,7 @@ bool Animation::Play(const std::string& name) {
   AnimationState* target = state(name);
   if (!target) return false;
   for (auto& s : states_)
-    if (s.get() != target && s->layer == target->layer) {
+    if (s != target && s->layer == target->layer) {
       s->enabled = false;
       s->time = 0;
       s->weight = 0;
@@ -108,8 +108,7 @@ WrapMode Animation::effectiveWrap(const AnimationState& s) const {
 }
 
 void Animation::advance(float dt) {
-  for (auto& ptr : states_) {
-    AnimationState& s = *ptr;
+  for (AnimationState& s : store_) {
     if (!s.enabled) continue;
     if (s.fadeRate > 0) {
       float step = s.fadeRate * dt;
@@ -180,8 +179,8 @@ void AnimationService::frame(float dt) {
   if (dt <= 0) return;
   // A sampling hook may enable or disable players: the ones taken out meanwhile are skipped.
   // None is freed before the end of the frame.
-  auto players = players_;
-  for (Animation* a : players)
+  thisFrame_.assign(players_.begin(), players_.end());
+  for (Animation* a : thisFrame_)
     if (a->advancing_) a->advance(dt);
 }
 

@@ -2,8 +2,8 @@
 // Clip player: named clips with a length, wrap mode, layer and speed. Play and cross-fade stop
 // (or fade out) the other clips of the same layer; a clip's time advances with scaled game time
 // after the per-frame steps. Unknown clip names are ignored.
+#include <deque>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +37,10 @@ struct AnimationState {
 
 class Animation : public Component {
  public:
+  Animation() = default;
+  Animation(const Animation&) = delete;  // its list points into its own store
+  Animation& operator=(const Animation&) = delete;
+
   // Clip played by Play() and when the object becomes active (if playAutomatically).
   std::string clip;
   bool playAutomatically = true;
@@ -46,7 +50,7 @@ class Animation : public Component {
   AnimationState& AddClip(const std::string& name, float length, WrapMode wrap = WrapMode::Default);
   // The state of a clip, or nullptr for an unknown name.
   AnimationState* state(const std::string& name);
-  const std::vector<std::unique_ptr<AnimationState>>& states() const { return states_; }
+  const std::vector<AnimationState*>& states() const { return states_; }
   int clipCount() const { return static_cast<int>(states_.size()); }
 
   // Plays the default clip; false when there is none.
@@ -74,7 +78,10 @@ class Animation : public Component {
  private:
   friend class AnimationService;
   WrapMode effectiveWrap(const AnimationState& s) const;
-  std::vector<std::unique_ptr<AnimationState>> states_;
+  // The clips side by side (the frame's advance reads them all), in a store that keeps them where
+  // they are as clips are added; `states_` lists them in the order they were added.
+  std::deque<AnimationState> store_;
+  std::vector<AnimationState*> states_;
   bool advancing_ = false;  // in the service's list of players advanced every frame
 };
 
@@ -88,6 +95,7 @@ class AnimationService : public EngineService {
 
  private:
   std::vector<Animation*> players_;
+  std::vector<Animation*> thisFrame_;  // this frame's players (a hook may change the list meanwhile)
 };
 
 }  // namespace sh
