@@ -171,19 +171,13 @@ struct Nearby {
     std::size_t first = 0, count = 0;  // its faces (triangle bodies met in closed form)
     bool faces = false;
   };
-  struct Face {
-    capsule::DVec3 v[3];
-    btVector3 lo, hi;  // in its body's space
-  };
+  using Face = KeptFaces::Face;  // in its body's space
   std::vector<Body> bodies;
   std::vector<Face> faceList;
   btVector3 lo{0, 0, 0}, hi{0, 0, 0};
   bool valid = false;
 
-  bool covers(const btVector3& l, const btVector3& h) const {
-    return valid && l.x() >= lo.x() && l.y() >= lo.y() && l.z() >= lo.z() && h.x() <= hi.x() && h.y() <= hi.y() &&
-           h.z() <= hi.z();
-  }
+  bool covers(const btVector3& l, const btVector3& h) const { return valid && inside(l, h, lo, hi); }
   static bool meet(const btVector3& l1, const btVector3& h1, const btVector3& l2, const btVector3& h2) {
     return l1.x() <= h2.x() && l2.x() <= h1.x() && l1.y() <= h2.y() && l2.y() <= h1.y() && l1.z() <= h2.z() &&
            l2.z() <= h1.z();
@@ -220,30 +214,52 @@ struct Nearby {
     valid = true;
   }
 
-  // The body's faces within the box, in its space.
+  // The body's faces within the box, in its space: taken from those kept from an earlier move
+  // when they cover the box, else gathered afresh over a wider box and kept.
   void gatherFaces(Body& b) {
     btVector3 l, h;
     btTransformAabb(lo, hi, 0, b.toLocal, l, h);
-    struct Collect : btTriangleCallback {
-      std::vector<Face>& out;
-      btVector3 lo, hi;
-      Collect(std::vector<Face>& o, const btVector3& l, const btVector3& h) : out(o), lo(l), hi(h) {}
-      void processTriangle(btVector3* v, int, int) override {
-        Face f;
-        f.lo = v[0];
-        f.hi = v[0];
-        for (int i = 0; i < 3; ++i) {
-          f.v[i] = toD(v[i]);
-          f.lo.setMin(v[i]);
-          f.hi.setMax(v[i]);
+    BodyRecord& record = *PhysicsWorld::Impl::recordOf(b.object);
+    const btCollisionShape* shape = b.object->getCollisionShape();
+    std::unique_ptr<KeptFaces>& kept = record.keptFaces;
+    if (!kept) kept = std::make_unique<KeptFaces>();
+    if (kept->shape != shape || !(kept->at == b.toWorld) || !inside(l, h, kept->lo, kept->hi)) {
+      const btVector3 wider(kKeptMargin, kKeptMargin, kKeptMargin);
+      kept->shape = shape;
+      kept->at = b.toWorld;
+      kept->lo = l - wider;
+      kept->hi = h + wider;
+      kept->faces.clear();
+      struct Collect : btTriangleCallback {
+        KeptFaces& out;
+        Collect(KeptFaces& o) : out(o) {}
+        void processTriangle(btVector3* v, int, int) override {
+          Face f;
+          f.lo = v[0];
+          f.hi = v[0];
+          for (int i = 0; i < 3; ++i) {
+            f.v[i] = toD(v[i]);
+            f.lo.setMin(v[i]);
+            f.hi.setMax(v[i]);
+          }
+          if (meet(f.lo, f.hi, out.lo, out.hi)) out.faces.push_back(f);
         }
-        if (meet(f.lo, f.hi, lo, hi)) out.push_back(f);
-      }
-    } collect(faceList, l, h);
+      } collect(*kept);
+      static_cast<const btConcaveShape*>(shape)->processAllTriangles(&collect, kept->lo, kept->hi);
+    }
     b.first = faceList.size();
-    static_cast<const btConcaveShape*>(b.object->getCollisionShape())->processAllTriangles(&collect, l, h);
+    for (const Face& f : kept->faces)
+      if (meet(f.lo, f.hi, l, h)) faceList.push_back(f);
     b.count = faceList.size() - b.first;
   }
+
+  static bool inside(const btVector3& l, const btVector3& h, const btVector3& outerLo, const btVector3& outerHi) {
+    return l.x() >= outerLo.x() && l.y() >= outerLo.y() && l.z() >= outerLo.z() && h.x() <= outerHi.x() &&
+           h.y() <= outerHi.y() && h.z() <= outerHi.z();
+  }
+  // How much wider than a move's box the kept faces reach each way: a walking hunter takes a
+  // couple of dozen moves to leave it.
+  static constexpr btScalar kKeptMargin = 2;
 };
 
 // Each move's gathering, kept for its room.

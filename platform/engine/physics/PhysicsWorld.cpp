@@ -463,6 +463,7 @@ void PhysicsWorld::prepareMesh(const std::shared_ptr<const TriangleMesh>& mesh) 
 void PhysicsWorld::Impl::rebuildShape(BodyRecord& r) {
   r.shape.reset();
   r.meshTree.reset();
+  r.keptFaces.reset();
   r.shapeCentre.setZero();
   const Shape& s = r.desc.shape;
   if (!shapeIsValid(s)) return;

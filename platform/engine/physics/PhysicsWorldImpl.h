@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/engine/physics/CapsuleGeometry.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 
 namespace sh {
@@ -70,6 +71,21 @@ class GridField : public btHeightfieldTerrainShape {
   }
 };
 
+// A triangle body's faces within a box round where a character last moved, in the body's space
+// and in the shape's own order, kept for the moves that follow there: a move takes from them the
+// faces that its own box meets (the same faces, in the same order, as asking the shape afresh)
+// while its box stays inside and the body keeps its shape and pose.
+struct KeptFaces {
+  struct Face {
+    capsule::DVec3 v[3];
+    btVector3 lo, hi;  // its bounds
+  };
+  const btCollisionShape* shape = nullptr;
+  btTransform at = btTransform::getIdentity();  // the body's pose when they were gathered
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+  std::vector<Face> faces;
+};
+
 struct BodyRecord {
   BodyId id = kNoBody;
   BodyDesc desc;
@@ -84,6 +100,7 @@ struct BodyRecord {
   // body's true shape.
   btVector3 roomLo{0, 0, 0}, roomHi{0, 0, 0};
   bool hasRoom = false;
+  std::unique_ptr<KeptFaces> keptFaces;  // a triangle body's, once a character moved beside it
 
   // True when the point lies strictly inside a solid (non-mesh) shape.
   bool containsPoint(const Vec3& p) const;

@@ -257,14 +257,15 @@ TEST(PhysicsQueries, BodiesOfOneMeshShareItsTreeAtTheirOwnScale) {
   EXPECT_TRUE(w.raycast({3, 10, 3}, vec::down, 100)) << "the shared tree outlives the first body";
 }
 
-// Rolling ground laid out as a height grid (cells `spacing` apart from `origin`), and the same
-// triangles as a plain soup.
-std::shared_ptr<TriangleMesh> rollingGrid(int columns, int rows, float spacing, Vec2 origin, bool asGrid) {
+// Ground of heights height(x, z) laid out as a height grid (cells `spacing` apart from `origin`),
+// or the same triangles as a plain soup.
+template <class Height>
+std::shared_ptr<TriangleMesh> groundGrid(int columns, int rows, float spacing, Vec2 origin, bool asGrid, Height height) {
   auto m = std::make_shared<TriangleMesh>();
   for (int j = 0; j < rows; ++j)
     for (int i = 0; i < columns; ++i) {
       float x = origin.x + float(i) * spacing, z = origin.y + float(j) * spacing;
-      m->vertices.emplace_back(x, 1.5f * std::sin(x * 0.3f) + std::cos(z * 0.21f) + 4.0f, z);
+      m->vertices.emplace_back(x, height(x, z), z);
     }
   auto at = [&](int i, int j) { return std::uint32_t(j * columns + i); };
   for (int j = 0; j + 1 < rows; ++j)
@@ -272,6 +273,18 @@ std::shared_ptr<TriangleMesh> rollingGrid(int columns, int rows, float spacing, 
       m->indices.insert(m->indices.end(), {at(i, j), at(i, j + 1), at(i + 1, j), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)});
   if (asGrid) m->grid = TriangleMesh::Grid{columns, rows, spacing, origin};
   return m;
+}
+
+// Rolling ground.
+std::shared_ptr<TriangleMesh> rollingGrid(int columns, int rows, float spacing, Vec2 origin, bool asGrid) {
+  return groundGrid(columns, rows, spacing, origin, asGrid,
+                    [](float x, float z) { return 1.5f * std::sin(x * 0.3f) + std::cos(z * 0.21f) + 4.0f; });
+}
+
+// Ground rising `rise` per metre along x, n by n points 2 m apart round the origin.
+std::shared_ptr<TriangleMesh> slopeGrid(int n, float rise, bool asGrid) {
+  float corner = -float(n - 1);
+  return groundGrid(n, n, 2.0f, {corner, corner}, asGrid, [rise](float x, float) { return rise * x; });
 }
 
 // A body of a height grid is hit, swept and walked on exactly where its triangles are, placed,
@@ -321,19 +334,7 @@ TEST(PhysicsQueries, AHeightGridCollidesLikeItsTriangles) {
 // frame; a body that appears inside it pushes it out; one sunk below its core (where the face
 // geometry leaves the answer to the general solver) rises out of the ground as on the soup.
 TEST(PhysicsQueries, OnAHeightGridAHunterStandsPushesOutAndRises) {
-  auto slope = [](bool asGrid) {
-    auto m = std::make_shared<TriangleMesh>();
-    const int n = 21;
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i < n; ++i) m->vertices.emplace_back(-20 + 2.0f * i, 0.36f * (2.0f * i - 20), -20 + 2.0f * j);
-    for (int j = 0; j + 1 < n; ++j)
-      for (int i = 0; i + 1 < n; ++i) {
-        std::uint32_t a = j * n + i, b = a + n;
-        m->indices.insert(m->indices.end(), {a, b, a + 1, a + 1, b, b + 1});
-      }
-    if (asGrid) m->grid = TriangleMesh::Grid{n, n, 2.0f, {-20, -20}};
-    return m;
-  };
+  auto slope = [](bool asGrid) { return slopeGrid(21, 0.36f, asGrid); };
   CharacterSettings settings;
   BodyDesc hunter{Shape::capsule(0.4f, 1.8f), {0.3f, 3, 0.7f}};
   hunter.kinematic = true;
@@ -373,16 +374,7 @@ TEST(PhysicsQueries, OnAHeightGridAHunterStandsPushesOutAndRises) {
 // rest of that move then looks beyond what the move gathered at its start (here, past the
 // ground's faces gathered), and still stands the capsule on the ground beside the body.
 TEST(PhysicsQueries, PushedFarOutOfAWideBodyItStandsBesideIt) {
-  auto flat = std::make_shared<TriangleMesh>();
-  const int n = 11;
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) flat->vertices.emplace_back(-10 + 2.0f * i, 0, -10 + 2.0f * j);
-  for (int j = 0; j + 1 < n; ++j)
-    for (int i = 0; i + 1 < n; ++i) {
-      std::uint32_t a = j * n + i, b = a + n;
-      flat->indices.insert(flat->indices.end(), {a, b, a + 1, a + 1, b, b + 1});
-    }
-  flat->grid = TriangleMesh::Grid{n, n, 2.0f, {-10, -10}};
+  auto flat = slopeGrid(11, 0, true);
   PhysicsWorld w;
   w.add(BodyDesc{Shape::triangles(flat)});
   BodyDesc hunter{Shape::capsule(0.5f, 2), {0.1f, 1.2f, 0.1f}};
@@ -401,6 +393,52 @@ TEST(PhysicsQueries, PushedFarOutOfAWideBodyItStandsBesideIt) {
   EXPECT_TRUE(m.grounded);
   EXPECT_NEAR(m.position.y, 1.0f, 0.02f);
   EXPECT_NEAR(m.position.x, -4.0f, 0.03f);
+}
+
+// A hunter's moves keep the ground's faces round where it walks; ground that is moved, reshaped
+// or taken away under it is met as it now is, on a grid as on a soup, and a walk far across the
+// ground keeps it standing at the ground's height.
+TEST(PhysicsQueries, GroundMovedOrReshapedUnderAHunterIsMetAsItNowIs) {
+  for (bool asGrid : {true, false}) {
+    SCOPED_TRACE(asGrid ? "grid" : "soup");
+    auto ground = [asGrid](float rise) { return slopeGrid(31, rise, asGrid); };
+    PhysicsWorld w;
+    BodyId g = w.add(BodyDesc{Shape::triangles(ground(0))});
+    BodyDesc hunter{Shape::capsule(0.4f, 1.8f), {0.3f, 1.2f, 0.7f}};
+    hunter.kinematic = true;
+    BodyId h = w.add(hunter);
+    CharacterSettings settings;
+    const float dt = 1.0f / 60;
+    auto settle = [&] {
+      CharacterMove m;
+      for (int i = 0; i < 40; ++i) m = w.moveCharacter(h, Vec3(0, -9.8f * dt, 0), settings);
+      return m;
+    };
+    CharacterMove m = settle();
+    ASSERT_TRUE(m.grounded);
+    EXPECT_NEAR(m.position.y, 0.9f, 0.01f);
+
+    w.setPose(g, {0, 0.25f, 0}, kIdentity);  // raised under it: pushed up onto it
+    m = settle();
+    EXPECT_TRUE(m.grounded);
+    EXPECT_NEAR(m.position.y, 1.15f, 0.01f);
+
+    w.setShape(g, Shape::triangles(ground(0.2f)));  // a slope in its place
+    m = settle();
+    EXPECT_TRUE(m.grounded);
+    EXPECT_NEAR(m.position.y, 0.25f + 0.2f * m.position.x + 0.4f * std::sqrt(1 + 0.04f) + 0.5f, 0.01f);
+
+    // Walking 20 m up the slope, far past the faces it started among.
+    for (int i = 0; i < 300; ++i) m = w.moveCharacter(h, Vec3(4 * dt, -2 * dt, 0), settings);
+    EXPECT_TRUE(m.grounded);
+    EXPECT_GT(m.position.x, 19.0f);
+    EXPECT_NEAR(m.position.y, 0.25f + 0.2f * m.position.x + 0.4f * std::sqrt(1 + 0.04f) + 0.5f, 0.01f);
+
+    w.setPose(g, {0, -50, 0}, kIdentity);  // taken away: it falls
+    m = w.moveCharacter(h, Vec3(0, -9.8f * dt, 0), settings);
+    EXPECT_FALSE(m.grounded);
+    EXPECT_LT(m.position.y, 0.25f + 0.2f * 20 + 0.9f);
+  }
 }
 
 // A soup whose grid does not describe it (here a triangle turned over) is collided with as the
