@@ -492,8 +492,10 @@ void PhysicsWorld::Impl::rebuildShape(BodyRecord& r) {
 void PhysicsWorld::Impl::syncMembership(BodyRecord& r) {
   bool wanted = r.desc.enabled && r.shape;
   if (r.inWorld) world.removeCollisionObject(&r.object);
+  leaveMoving(r);
   r.inWorld = wanted;
   if (!wanted) return;
+  if (r.desc.kinematic) moving.push_back(&r);
   int group = r.desc.kinematic ? kMovingGroup : kStaticGroup;
   int mask = r.desc.kinematic ? btBroadphaseProxy::AllFilter
                               : (btBroadphaseProxy::AllFilter ^ kStaticGroup);
@@ -504,6 +506,11 @@ void PhysicsWorld::Impl::syncMembership(BodyRecord& r) {
     r.hasRoom = false;
     updateBounds(r);
   }
+}
+
+void PhysicsWorld::Impl::leaveMoving(BodyRecord& r) {
+  auto it = std::find(moving.begin(), moving.end(), &r);
+  if (it != moving.end()) moving.erase(it);
 }
 
 void PhysicsWorld::Impl::updateBounds(BodyRecord& r) {
@@ -557,6 +564,7 @@ void PhysicsWorld::remove(BodyId id) {
   BodyRecord* r = impl_->find(id);
   if (!r) return;
   if (r->inWorld) impl_->world.removeCollisionObject(&r->object);
+  impl_->leaveMoving(*r);
   auto& t = impl_->touching;
   t.erase(std::remove_if(t.begin(), t.end(), [id](const Impl::Touch& x) { return x.a == id || x.b == id; }),
           t.end());
@@ -768,21 +776,51 @@ std::vector<BodyId> PhysicsWorld::overlapSphere(const Vec3& center, float radius
   return std::move(cb.found);
 }
 
+template <class Pair>
+void PhysicsWorld::Impl::forEachPair(Pair&& pair) {
+  // Only pairs with a moving body in them pass the broadphase's groups, so the moving bodies'
+  // boxes, each met against the trees, find them all: what the step costs grows with the moving
+  // bodies and what they meet, not with the static bodies that move near each other (animals).
+  struct Meet : btDbvt::ICollide {
+    Impl* impl;
+    btBroadphaseProxy* self;
+    Pair* pair;
+    void Process(const btDbvtNode* leaf) override {
+      auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
+      if (other == self) return;
+      BodyRecord* rs = recordOf(static_cast<btCollisionObject*>(self->m_clientObject));
+      BodyRecord* ro = recordOf(static_cast<btCollisionObject*>(other->m_clientObject));
+      if (!rs || !ro) return;
+      if (ro->desc.kinematic && ro->id < rs->id) return;  // met from the other side
+      if (!impl->ignoreFilter.needBroadphaseCollision(self, other)) return;
+      bool older = self->m_uniqueId < other->m_uniqueId;
+      (*pair)(older ? *rs : *ro, older ? *ro : *rs);
+    }
+  };
+  Meet meet;
+  meet.impl = this;
+  meet.pair = &pair;
+  for (BodyRecord* r : moving) {
+    auto* proxy = static_cast<btDbvtProxy*>(r->object.getBroadphaseHandle());
+    if (!proxy) continue;
+    meet.self = proxy;
+    for (btDbvt& set : broadphase.m_sets) set.collideTV(set.m_root, proxy->leaf->volume, meet);
+  }
+}
+
 void PhysicsWorld::step() {
   Impl& m = *impl_;
-  m.broadphase.calculateOverlappingPairs(&m.dispatcher);
+  // The broadphase's trees are kept in shape as its own pair search would (a pass each a step);
+  // the pairs themselves are found from the moving bodies.
+  m.broadphase.m_sets[0].optimizeIncremental(1);
+  m.broadphase.m_sets[1].optimizeIncremental(1);
   std::vector<Impl::Touch> now;
-  btBroadphasePairArray& pairs = m.broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-  for (int i = 0; i < pairs.size(); ++i) {
-    auto* oa = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-    auto* ob = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-    BodyRecord* ra = Impl::recordOf(oa);
-    BodyRecord* rb = Impl::recordOf(ob);
-    if (!ra || !rb || (!ra->desc.reportsContacts && !rb->desc.reportsContacts) || m.ignoredPair(ra->id, rb->id)) continue;
-    if (!bodiesTouch(m.world, *oa, *ob)) continue;
-    BodyId a = std::min(ra->id, rb->id), b = std::max(ra->id, rb->id);
-    now.push_back({a, b, ra->desc.trigger || rb->desc.trigger});
-  }
+  m.forEachPair([&](BodyRecord& ra, BodyRecord& rb) {
+    if (!ra.desc.reportsContacts && !rb.desc.reportsContacts) return;
+    if (!bodiesTouch(m.world, ra.object, rb.object)) return;
+    BodyId a = std::min(ra.id, rb.id), b = std::max(ra.id, rb.id);
+    now.push_back({a, b, ra.desc.trigger || rb.desc.trigger});
+  });
   std::sort(now.begin(), now.end());
 
   ContactEvents& ev = m.events;

@@ -123,6 +123,7 @@ struct PhysicsWorld::Impl {
   } ignoreFilter;
 
   std::vector<std::unique_ptr<BodyRecord>> bodies;  // by id (ids are never used again), null once removed
+  std::vector<BodyRecord*> moving;  // the kinematic bodies in the world: every pair has one
   std::unordered_set<std::uint64_t> ignored;
   BodyId nextId = 1;
 
@@ -143,6 +144,11 @@ struct PhysicsWorld::Impl {
   bool ignoredPair(BodyId a, BodyId b) const { return ignored.count(pairKey(a, b)) != 0; }
   void rebuildShape(BodyRecord& r);
   void syncMembership(BodyRecord& r);
+  void leaveMoving(BodyRecord& r);
+  // Calls pair(a, b) for every pair of bodies in the world whose broadphase boxes meet and that the
+  // broadphase would pair (groups, ignored pairs), each once, a as the older of the two proxies.
+  template <class Pair>
+  void forEachPair(Pair&& pair);
   // Tells the broadphase of the body's new pose when it leaves its room (and makes the room).
   void updateBounds(BodyRecord& r);
   // Length a query may usefully travel from origin: the given one, cut at the world's content.

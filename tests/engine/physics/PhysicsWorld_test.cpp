@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "platform/engine/physics/PhysicsWorldImpl.h"
@@ -680,6 +681,72 @@ TEST_F(ContactFixture, IgnoredPairsReportNoContactButQueriesSeeBoth) {
   w.ignorePair(wall, mover, false);
   w.step();
   EXPECT_EQ(w.events().collisionBegan.size(), 1u) << "restored pair touching again";
+}
+
+// A crowd of balls, some moving, shuffled about for many steps while bodies switch between moving
+// and static, off and on, reporting or not, and pairs are ignored and restored. After every step
+// the pairs the events say are touching are exactly those with a moving ball in them, enabled,
+// not ignored, one of them reporting and within kContactDistance of each other; no pair begins
+// twice or ends untouched.
+TEST(PhysicsContacts, EveryTouchingPairWithAMovingBodyIsReportedOnce) {
+  PhysicsWorld w;
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> unit(0, 1), spot(-3, 3), nudge(-0.3f, 0.3f);
+  struct Ball {
+    BodyId id;
+    Vec3 p;
+    float r;
+    bool kinematic, enabled = true, reports = true;
+  };
+  std::vector<Ball> balls;
+  for (int i = 0; i < 60; ++i) {
+    Ball b{kNoBody, {spot(rng), spot(rng) * 0.3f, spot(rng)}, 0.3f + 0.3f * unit(rng), i % 4 == 0};
+    b.id = w.add(sphereAt(b.p, b.r, b.kinematic));
+    balls.push_back(b);
+  }
+  using Pair = std::pair<BodyId, BodyId>;
+  auto key = [](BodyId a, BodyId b) { return a < b ? Pair{a, b} : Pair{b, a}; };
+  std::set<Pair> touching, ignored;
+  int checked = 0;
+  for (int round = 0; round < 200; ++round) {
+    for (Ball& b : balls) {
+      if (round > 0 && unit(rng) < 0.5f) continue;
+      b.p = glm::clamp(b.p + Vec3(nudge(rng), nudge(rng) * 0.3f, nudge(rng)), Vec3(-3, -1, -3), Vec3(3, 1, 3));
+      w.setPose(b.id, b.p, kIdentity);
+      if (unit(rng) < 0.03f) w.setKinematic(b.id, b.kinematic = !b.kinematic);
+      if (unit(rng) < 0.02f) w.setEnabled(b.id, b.enabled = !b.enabled);
+      if (unit(rng) < 0.02f) {
+        w.setReportsContacts(b.id, b.reports = !b.reports);
+        for (auto it = touching.begin(); it != touching.end();)  // dropped unreported
+          it = !w.body(it->first)->reportsContacts && !w.body(it->second)->reportsContacts ? touching.erase(it)
+                                                                                            : std::next(it);
+      }
+    }
+    if (unit(rng) < 0.2f) {
+      Pair p = key(balls[rng() % balls.size()].id, balls[rng() % balls.size()].id);
+      bool ignore = !ignored.count(p);
+      w.ignorePair(p.first, p.second, ignore);
+      if (p.first != p.second) ignore ? (void)ignored.insert(p) : (void)ignored.erase(p);
+    }
+    w.step();
+    const ContactEvents& ev = w.events();
+    EXPECT_TRUE(ev.triggerBegan.empty() && ev.triggerEnded.empty());
+    for (const ContactPair& p : ev.collisionEnded) EXPECT_EQ(touching.erase({p.a, p.b}), 1u) << "round " << round;
+    for (const ContactPair& p : ev.collisionBegan) EXPECT_TRUE(touching.insert({p.a, p.b}).second) << "round " << round;
+
+    for (size_t i = 0; i < balls.size(); ++i)
+      for (size_t j = i + 1; j < balls.size(); ++j) {
+        const Ball &a = balls[i], &b = balls[j];
+        float gap = glm::length(a.p - b.p) - a.r - b.r;
+        if (std::abs(gap - kContactDistance) < 1e-3f) continue;  // too close to call
+        bool expected = gap <= kContactDistance && a.enabled && b.enabled && (a.kinematic || b.kinematic) &&
+                        (a.reports || b.reports) && !ignored.count(key(a.id, b.id));
+        EXPECT_EQ(touching.count(key(a.id, b.id)) != 0, expected)
+            << "round " << round << ": " << a.id << " and " << b.id << " at gap " << gap;
+        checked += expected;
+      }
+  }
+  EXPECT_GT(checked, 1000) << "the crowd touches often enough to tell";
 }
 
 // --- character capsule -----------------------------------------------------------------------
