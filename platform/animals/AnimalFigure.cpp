@@ -73,6 +73,12 @@ void AnimalFigure::ShowDetail(int level) {
 }
 
 void AnimalFigure::LateUpdate() {
+  // The gait and the pose are only seen (the parts carry no collider): nothing showing, the
+  // figure waits, and once shown takes up the gait from how fast the animal goes then.
+  if (!Engine::get().presenting()) {
+    placed_ = false;
+    return;
+  }
   float dt = Time::deltaTime();
   Vec3 at = transform().position();
   if (dt > 0 && placed_) {
@@ -86,8 +92,6 @@ void AnimalFigure::LateUpdate() {
   }
   lastPosition_ = at;
   placed_ = true;
-  // The gait goes on above; the body's parts carry no collider, so only what is seen waits.
-  if (!Engine::get().presenting()) return;
   if (const Camera* eye = Camera::main(); eye && !eye->orthographic) {
     int level = shapes::DetailFor(distance(eye->transform().position(), at), eye->fieldOfView, detail);
     if (level != detail) ShowDetail(level);

@@ -22,13 +22,19 @@ bool ViewWeapon::shown() const {
   return weapon && weapons && weapons->CurrentWeapon() == weapon.get() && !weapons->viewWeaponHidden;
 }
 
+const WeaponPlan& ViewWeapon::plan() {
+  if (!plan_ || plannedFor_ != weapon->weaponName) {
+    plan_ = &WeaponPlanFor(weapon->weaponName);
+    plannedFor_ = weapon->weaponName;
+  }
+  return *plan_;
+}
+
 bool ViewWeapon::flashShown() const { return flash && flash->activeSelf(); }
 
 void ViewWeapon::LateUpdate() {
   if (!weapon || !model) return;
-  // The plan is looked up only when something here needs it (a shot, a kick easing back).
-  const WeaponPlan* planned = nullptr;
-  auto plan = [&]() -> const WeaponPlan& { return planned ? *planned : *(planned = &WeaponPlanFor(weapon->weaponName)); };
+  const WeaponPlan& plan = this->plan();
   bool visible = shown();
   if (model->activeSelf() != visible) model->SetActive(visible);
   bool current = weapons && weapons->CurrentWeapon() == weapon.get();
@@ -43,14 +49,14 @@ void ViewWeapon::LateUpdate() {
     flashUntil = Time::time() + flashTime;
     lastShot = Time::time();
   } else if (dt > 0.0f && kick != 0.0f) {
-    kick *= std::exp(-std::max(plan().kickReturn, 0.1f) * dt);
+    kick *= std::exp(-std::max(plan.kickReturn, 0.1f) * dt);
     if (kick < 1e-3f) kick = 0.0f;
   }
   if (flash) {
     bool lit = visible && (shot || Time::time() < flashUntil);
     if (shot) {  // each flash turned its own way and a little longer or shorter
       float roll = static_cast<float>((weapon->shotsFired * 47) % 360);
-      float size = plan().flashSize, length = size * (0.8f + 0.1f * static_cast<float>(weapon->shotsFired % 5));
+      float size = plan.flashSize, length = size * (0.8f + 0.1f * static_cast<float>(weapon->shotsFired % 5));
       flash->transform().setLocalRotation(euler(0, 0, roll));
       flash->transform().setLocalScale(Vec3(size, size, length));
     }
@@ -63,7 +69,7 @@ void ViewWeapon::LateUpdate() {
 // pushed back by the kick, the muzzle tipped up about the grip; just switched to, it is still
 // coming up from below, muzzle down.
 void ViewWeapon::place(float aim) {
-  const WeaponPlan& plan = WeaponPlanFor(weapon->weaponName);
+  const WeaponPlan& plan = this->plan();
   float reach = lerp(plan.hipReach, plan.sightReach, aim) - plan.kickBack * kick;
   // Aimed, the kick lifts the muzzle less: the sights stay nearer the eye.
   float tip = plan.kickPitch * kick * (1.0f - 0.4f * aim);

@@ -16,6 +16,7 @@ class GunSway;
 class MeshRenderer;
 class PlayerWeapons;
 class Weapon;
+struct WeaponPlan;
 
 class ViewWeapon : public Component {
  public:
@@ -42,6 +43,9 @@ class ViewWeapon : public Component {
 
  private:
   void place(float aim);
+  const WeaponPlan& plan();  // the current weapon's, looked up again only when its name changes
+  const WeaponPlan* plan_ = nullptr;
+  std::string plannedFor_;
   int seenShots_ = 0;
   bool wasCurrent_ = false, started_ = false;
 };

@@ -114,6 +114,14 @@ void VisibleBody::pose(const PlayerCharacter& pc) {
 }
 
 void VisibleBody::LateUpdate() {
+  // The body, the view's weapons it stands in for in third person, where it is, how it stands
+  // and holds the weapon, the model in its hands and how the parts cast shadows are all only
+  // seen: nothing hangs from it that the game reads. Shown again, it stands at the player's at
+  // once and takes up the view's mode.
+  if (!Engine::get().presenting()) {
+    placed_ = false;
+    return;
+  }
   bool thirdPerson = ViewLink::GetCameraBool("thirdPersonActive", false);
   if (thirdPerson) {
     fpBodyEnabled = false;
@@ -122,13 +130,6 @@ void VisibleBody::LateUpdate() {
   }
   showViewWeapons(!thirdPerson);
   if (fpBody && fpBody->activeSelf() != fpBodyEnabled) fpBody->SetActive(fpBodyEnabled);
-  // Where the body is, how it stands and holds the weapon, the model in its hands and how the
-  // parts cast shadows are only seen: nothing hangs from it that the game reads. Shown again, it
-  // takes its place at the player's at once.
-  if (!Engine::get().presenting()) {
-    placed_ = false;
-    return;
-  }
   if (player) follow(player->transform());
   if (const PlayerCharacter* pc = player ? player->GetComponent<PlayerCharacter>() : nullptr) pose(*pc);
   holdCurrentWeapon();

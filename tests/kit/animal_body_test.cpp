@@ -90,9 +90,9 @@ TEST_F(AnimalBodyTest, TheGaitFollowsSpeedAndDeathLaysTheBodyDown) {
   EXPECT_LT((body.rotation() * vec::up).y, 0.1f) << "lying on its side";
 }
 
-// With nothing showing the world the gait still follows the animal's speed, but the body's parts
-// wait where they are; the first frame that is shown poses them from that gait.
-TEST_F(AnimalBodyTest, NothingShowingTheGaitGoesOnAndThePartsWait) {
+// With nothing showing the world the figure waits: neither the gait nor the body's parts move on.
+// Shown again it takes up the gait from how fast the animal goes then and poses the parts from it.
+TEST_F(AnimalBodyTest, NothingShowingTheFigureWaitsAndTakesUpTheGaitOnceShown) {
   GameObject& g = BuildAnimal(AnimalKind::Impala, {0, 0, 0});
   AnimalFigure& f = *g.GetComponent<AnimalFigure>();
   Transform& leg = *f.legs[0];
@@ -102,15 +102,19 @@ TEST_F(AnimalBodyTest, NothingShowingTheGaitGoesOnAndThePartsWait) {
     g.transform().setPosition({0, 0, 0.05f * float(i)});  // 3 units a second
     frames(1);
   }
-  EXPECT_GT(f.speed, 1.0f);
-  EXPECT_GT(f.phase, 0.0f);
+  EXPECT_EQ(f.speed, 0.0f);
+  EXPECT_EQ(f.phase, 0.0f);
   EXPECT_EQ(leg.localRotation(), rest);
   Engine::get().setPresenting(true);
-  g.transform().setPosition({0, 0, 1.5f});
-  frames(1);
+  for (int i = 0; i < 30; ++i) {
+    g.transform().setPosition({0, 0, 1.5f + 0.05f * float(i)});
+    frames(1);
+  }
+  EXPECT_NEAR(f.speed, 3.0f, 0.1f) << "the gait of the animal's pace, not of the jump it made meanwhile";
   float swing = -eulerAngles(leg.localRotation()).x;
+  if (swing < -180.0f) swing += 360.0f;
   EXPECT_NEAR(swing, f.PoseFor(f.speed, f.phase, -1, -1).legs[0], 0.05f);
-  EXPECT_GT(std::fabs(swing), 1.0f);
+  EXPECT_GT(f.phase, 0.0f);
 }
 
 // A shot into the head takes twice what one into the body takes.
