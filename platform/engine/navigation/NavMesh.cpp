@@ -46,7 +46,11 @@ void addCollider(NavGeometry& g, const Collider& c) {
     case Shape::Kind::Sphere: g.addBox(at, Vec3(s.radius), turn); break;
     case Shape::Kind::Capsule: g.addBox(at, Vec3(s.radius, s.height * 0.5f, s.radius), turn); break;
     case Shape::Kind::Mesh:
-      if (s.mesh) g.addMesh(s.mesh->vertices, s.mesh->indices, c.transform().localToWorldMatrix());
+      // Held, not copied: a level's ground is read only if its bake is not kept from before.
+      if (s.mesh)
+        g.addMesh(std::shared_ptr<const std::vector<Vec3>>(s.mesh, &s.mesh->vertices),
+                  std::shared_ptr<const std::vector<std::uint32_t>>(s.mesh, &s.mesh->indices),
+                  c.transform().localToWorldMatrix());
       break;
   }
 }
@@ -60,7 +64,7 @@ bool NavMesh::Bake() {
   for (Collider* c : FindObjectsOfType<Collider>())
     if (c->isActiveAndEnabled() && walkableStaticKind(*c)) addCollider(g, *c);
   NavMeshWorld& world = NavigationService::get().world();
-  if (g.indices.empty()) {
+  if (g.empty()) {
     // A scene without walkable ground (a menu) has no mesh; that is not a failure worth a line.
     world.clear();
     return false;
@@ -82,7 +86,7 @@ void NavMesh::BakeAhead(const std::vector<GameObject*>& switchedOn) {
   NavGeometry g;
   for (Collider* c : FindObjectsOfType<Collider>(true))
     if (c->enabled() && walkableStaticKind(*c) && willBeActive(c->gameObject())) addCollider(g, *c);
-  if (!g.indices.empty()) NavMeshWorld::bakeAhead(std::move(g), bakeSettings);
+  if (!g.empty()) NavMeshWorld::bakeAhead(std::move(g), bakeSettings);
 }
 
 bool NavMesh::HasMesh() { return NavigationService::get().world().hasMesh(); }

@@ -163,19 +163,41 @@ bool sameBakeSettings(const NavBakeSettings& a, const NavBakeSettings& b) {
          a.tileSize == b.tileSize;
 }
 
+// A held mesh counts by what it is (the lists it is read from, never changed while held) and
+// where it goes, not by its triangles.
+bool sameHeld(const NavGeometry::HeldMesh& a, const NavGeometry::HeldMesh& b) {
+  return a.vertices == b.vertices && a.indices == b.indices && a.vertexAt == b.vertexAt && a.indexAt == b.indexAt &&
+         std::memcmp(&a.localToWorld, &b.localToWorld, sizeof(Mat4)) == 0;
+}
+
+bool sameGeometry(const NavGeometry& a, const NavGeometry& b) {
+  return a.vertices == b.vertices && a.indices == b.indices &&
+         std::equal(a.held.begin(), a.held.end(), b.held.begin(), b.held.end(), sameHeld);
+}
+
 std::uint64_t bakeKey(const NavGeometry& g, const NavBakeSettings& s) {
   std::uint64_t h = 14695981039346656037ull;
   h = hashBytes(h, g.vertices.data(), g.vertices.size() * sizeof(Vec3));
   h = hashBytes(h, g.indices.data(), g.indices.size() * sizeof(std::uint32_t));
+  for (const NavGeometry::HeldMesh& m : g.held) {
+    const void* lists[] = {m.vertices.get(), m.indices.get()};
+    const size_t places[] = {m.vertexAt, m.indexAt};
+    h = hashBytes(h, lists, sizeof lists);
+    h = hashBytes(h, places, sizeof places);
+    h = hashBytes(h, &m.localToWorld, sizeof(Mat4));
+  }
   const float fields[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight};
   h = hashBytes(h, fields, sizeof fields);
   return hashBytes(h, &s.tileSize, sizeof s.tileSize);
 }
 
-// The tiles a bake built, in Detour's order of tiles.
+// The tiles a bake built, in Detour's order of tiles, and the mesh's parameters; or why the
+// geometry could not bake.
 struct BakedTiles {
   std::vector<std::vector<unsigned char>> tiles;
+  dtNavMeshParams params{};
   int workers = 0;
+  const char* error = nullptr;
 };
 using TilesFuture = std::shared_future<std::shared_ptr<const BakedTiles>>;
 
@@ -191,8 +213,7 @@ class BakeCache {
   std::optional<TilesFuture> find(std::uint64_t key, const NavGeometry& g, const NavBakeSettings& s) {
     std::lock_guard lock(mutex_);
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if (it->key == key && sameBakeSettings(it->settings, s) && it->geometry->vertices == g.vertices &&
-          it->geometry->indices == g.indices) {
+      if (it->key == key && sameBakeSettings(it->settings, s) && sameGeometry(*it->geometry, g)) {
         entries_.splice(entries_.begin(), entries_, it);
         return entries_.front().tiles;
       }
@@ -350,6 +371,7 @@ std::shared_ptr<const BakedTiles> buildTiles(const NavGeometry& g, const NavBake
     }
   };
   auto baked = std::make_shared<BakedTiles>();
+  baked->params = plan.params;
   baked->workers = workerCount(s, tw * th);
   std::vector<std::thread> threads;
   for (int w = 1; w < baked->workers; ++w) threads.emplace_back(work);
@@ -361,6 +383,22 @@ std::shared_ptr<const BakedTiles> buildTiles(const NavGeometry& g, const NavBake
     dtFree(data);
   }
   return baked;
+}
+
+// Plans and builds the tiles of a geometry, its held meshes resolved first. Reads only its
+// arguments (and the meshes they hold), so it may run on any thread.
+std::shared_ptr<const BakedTiles> bakeTiles(const NavGeometry& recipe, const NavBakeSettings& s) {
+  std::optional<NavGeometry> full;
+  if (!recipe.held.empty()) full = recipe.resolved();
+  const NavGeometry& g = full ? *full : recipe;
+  BakePlan plan;
+  const char* why = nullptr;
+  if (!planBake(g, s, plan, why)) {
+    auto failed = std::make_shared<BakedTiles>();
+    failed->error = why;
+    return failed;
+  }
+  return buildTiles(g, s, plan);
 }
 
 }  // namespace
@@ -390,6 +428,39 @@ void NavGeometry::addMesh(const std::vector<Vec3>& localVertices,
   for (std::uint32_t i : localIndices) indices.push_back(base + i);
 }
 
+void NavGeometry::addMesh(std::shared_ptr<const std::vector<Vec3>> localVertices,
+                          std::shared_ptr<const std::vector<std::uint32_t>> localIndices, const Mat4& localToWorld) {
+  if (!localVertices || !localIndices) return;
+  held.push_back({std::move(localVertices), std::move(localIndices), localToWorld, vertices.size(), indices.size()});
+}
+
+bool NavGeometry::empty() const {
+  return indices.empty() && std::all_of(held.begin(), held.end(), [](const HeldMesh& m) { return m.indices->empty(); });
+}
+
+NavGeometry NavGeometry::resolved() const {
+  NavGeometry out;
+  size_t ownVertex = 0, ownIndex = 0;
+  std::uint32_t shift = 0;  // held vertices placed before the own ones still to copy
+  auto copyOwn = [&](size_t vertexEnd, size_t indexEnd) {
+    out.vertices.insert(out.vertices.end(), vertices.begin() + std::ptrdiff_t(ownVertex),
+                        vertices.begin() + std::ptrdiff_t(vertexEnd));
+    for (; ownIndex < indexEnd; ++ownIndex) out.indices.push_back(indices[ownIndex] + shift);
+    ownVertex = vertexEnd;
+  };
+  size_t vertexCount = vertices.size(), indexCount = indices.size();
+  for (const HeldMesh& m : held) vertexCount += m.vertices->size(), indexCount += m.indices->size();
+  out.vertices.reserve(vertexCount);
+  out.indices.reserve(indexCount);
+  for (const HeldMesh& m : held) {
+    copyOwn(m.vertexAt, m.indexAt);
+    out.addMesh(*m.vertices, *m.indices, m.localToWorld);
+    shift += std::uint32_t(m.vertices->size());
+  }
+  copyOwn(vertices.size(), indices.size());
+  return out;
+}
+
 bool NavMeshWorld::Impl::bake(const NavGeometry& g, const NavBakeSettings& s) {
   mesh.reset();
   query.reset();
@@ -399,14 +470,9 @@ bool NavMeshWorld::Impl::bake(const NavGeometry& g, const NavBakeSettings& s) {
     mesh.reset();
     query.reset();
     bakeError = why;
+    report = {};
     return false;
   };
-  BakePlan plan;
-  const char* why = nullptr;
-  if (!planBake(g, s, plan, why)) return fail(why);
-  mesh.reset(dtAllocNavMesh());
-  if (!mesh || dtStatusFailed(mesh->init(&plan.params))) return fail("out of memory");
-
   std::uint64_t key = bakeKey(g, s);
   std::shared_ptr<const BakedTiles> baked;
   if (std::optional<TilesFuture> kept = BakeCache::get().find(key, g, s)) {
@@ -415,12 +481,16 @@ bool NavMeshWorld::Impl::bake(const NavGeometry& g, const NavBakeSettings& s) {
     baked = kept->get();
     report.reused = true;
   } else {
-    baked = buildTiles(g, s, plan);
+    baked = bakeTiles(g, s);
+    if (baked->error) return fail(baked->error);
     report.workers = baked->workers;
     std::promise<std::shared_ptr<const BakedTiles>> done;
     done.set_value(baked);
     BakeCache::get().add(key, std::make_shared<const NavGeometry>(g), s, done.get_future().share());
   }
+  if (baked->error) return fail(baked->error);
+  mesh.reset(dtAllocNavMesh());
+  if (!mesh || dtStatusFailed(mesh->init(&baked->params))) return fail("out of memory");
   int tiles = 0;
   for (const auto& tile : baked->tiles) {
     auto* data = static_cast<unsigned char*>(dtAlloc(int(tile.size()), DT_ALLOC_PERM));
@@ -440,13 +510,16 @@ bool NavMeshWorld::Impl::bake(const NavGeometry& g, const NavBakeSettings& s) {
 }
 
 void NavMeshWorld::bakeAhead(NavGeometry geometry, const NavBakeSettings& settings) {
-  BakePlan plan;
-  const char* why = nullptr;
-  if (!planBake(geometry, settings, plan, why)) return;  // the bake itself will say why
+  if (geometry.held.empty()) {
+    // Triangles at hand are checked at once; held meshes only when the bake resolves them.
+    BakePlan plan;
+    const char* why = nullptr;
+    if (!planBake(geometry, settings, plan, why)) return;  // the bake itself will say why
+  }
   std::uint64_t key = bakeKey(geometry, settings);
   if (BakeCache::get().find(key, geometry, settings)) return;
   auto shared = std::make_shared<const NavGeometry>(std::move(geometry));
-  TilesFuture tiles = std::async(std::launch::async, [shared, settings, plan] { return buildTiles(*shared, settings, plan); }).share();
+  TilesFuture tiles = std::async(std::launch::async, [shared, settings] { return bakeTiles(*shared, settings); }).share();
   BakeCache::get().add(key, std::move(shared), settings, std::move(tiles));
 }
 

@@ -46,6 +46,25 @@ struct NavGeometry {
   // Appends triangles with a transform applied.
   void addMesh(const std::vector<Vec3>& localVertices, const std::vector<std::uint32_t>& localIndices,
                const Mat4& localToWorld);
+
+  // A mesh held by reference, which must never change while it is held (the collision world
+  // keeps meshes by the same rule): its triangles join the lists above only when a bake builds
+  // tiles (`resolved`), possibly on another thread, and a bake that meets the same meshes at the
+  // same placements, with the same triangles besides, takes tiles kept from before without
+  // reading a vertex of them.
+  void addMesh(std::shared_ptr<const std::vector<Vec3>> localVertices,
+               std::shared_ptr<const std::vector<std::uint32_t>> localIndices, const Mat4& localToWorld);
+  struct HeldMesh {
+    std::shared_ptr<const std::vector<Vec3>> vertices;
+    std::shared_ptr<const std::vector<std::uint32_t>> indices;
+    Mat4 localToWorld{1.0f};
+    size_t vertexAt = 0, indexAt = 0;  // where in the lists above its triangles go
+  };
+  std::vector<HeldMesh> held;
+  // No triangles at all, held ones included.
+  bool empty() const;
+  // Every triangle in the lists, in the order they were added; nothing held.
+  NavGeometry resolved() const;
 };
 
 enum class NavPathStatus { Complete, Partial, Invalid };

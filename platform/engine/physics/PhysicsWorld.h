@@ -36,7 +36,9 @@ constexpr int kLayerCount = 32;
 constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
 constexpr float kContactDistance = 0.01f;
 
-// Triangle soup for a static mesh body, in the body's local space.
+// Triangle soup for a static mesh body, in the body's local space. Once handed over (as a
+// shared pointer to const) it is never changed: the collision world's kept trees and the
+// navigation bake's kept tiles know a mesh by its address.
 struct TriangleMesh {
   std::vector<Vec3> vertices;
   std::vector<std::uint32_t> indices;  // three per triangle

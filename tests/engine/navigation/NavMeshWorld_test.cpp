@@ -246,6 +246,109 @@ TEST(NavBake, ABakeAheadGivesTheSameMeshAndTheBakeThatFollowsTakesIt) {
   EXPECT_EQ(later.lastBakeError(), "no usable triangles");
 }
 
+// Meshes held by reference (a level's ground) give the triangles they would give copied, in the
+// order everything was added; a bake knows them by which lists they are and where they go, so it
+// takes kept tiles only for the same meshes at the same placements with the same boxes besides,
+// never for other geometry, and a bake ahead of them resolves them on its own thread.
+TEST(NavBake, HeldMeshesBakeAsCopiedOnesAndAreReusedOnlyForTheSameMeshesAndPlaces) {
+  struct Lists {
+    std::shared_ptr<std::vector<Vec3>> vertices = std::make_shared<std::vector<Vec3>>();
+    std::shared_ptr<std::vector<std::uint32_t>> indices = std::make_shared<std::vector<std::uint32_t>>();
+  };
+  auto listsOf = [](const NavGeometry& g) {
+    Lists l;
+    *l.vertices = g.vertices;
+    *l.indices = g.indices;
+    return l;
+  };
+  Lists ground = listsOf(groundWithWall()), twin = listsOf(groundWithWall());
+  NavGeometry post;
+  post.addBox({0, 0, 0}, {0.5f, 1.5f, 0.5f});
+  Lists postLists = listsOf(post);
+  const Mat4 lift = glm::translate(Mat4(1.0f), Vec3(0, 0.25f, 0));
+  // A box, the ground held, a box, the post held twice: and the same copied.
+  auto recipe = [&](const Lists& g, const Mat4& place, const Vec3& boxAt) {
+    NavGeometry r;
+    r.addBox(boxAt, {1, 0.5f, 1});
+    r.addMesh(g.vertices, g.indices, place);
+    r.addBox({-6, 0.5f, -6}, {1, 0.5f, 1});
+    r.addMesh(postLists.vertices, postLists.indices, glm::translate(Mat4(1.0f), Vec3(-5, 1.5f, 5)));
+    r.addMesh(postLists.vertices, postLists.indices, glm::translate(Mat4(1.0f), Vec3(5, 1.5f, 5)));
+    return r;
+  };
+  NavGeometry copied;
+  copied.addBox({6, 0.5f, 6}, {1, 0.5f, 1});
+  copied.addMesh(*ground.vertices, *ground.indices, lift);
+  copied.addBox({-6, 0.5f, -6}, {1, 0.5f, 1});
+  copied.addMesh(*postLists.vertices, *postLists.indices, glm::translate(Mat4(1.0f), Vec3(-5, 1.5f, 5)));
+  copied.addMesh(*postLists.vertices, *postLists.indices, glm::translate(Mat4(1.0f), Vec3(5, 1.5f, 5)));
+  NavGeometry held = recipe(ground, lift, {6, 0.5f, 6});
+  EXPECT_FALSE(held.empty());
+  EXPECT_TRUE(held.vertices.size() < copied.vertices.size());
+  NavGeometry resolved = held.resolved();
+  EXPECT_EQ(resolved.vertices, copied.vertices);
+  EXPECT_EQ(resolved.indices, copied.indices);
+  EXPECT_TRUE(resolved.held.empty());
+
+  NavBakeSettings s;
+  s.tileSize = 16;
+  const Vec3 from{-8, 0.25f, -8}, to{8, 0.25f, -8};
+  NavMeshWorld::forgetBakes();
+  NavMeshWorld byCopy;
+  ASSERT_TRUE(byCopy.bake(copied, s)) << byCopy.lastBakeError();
+  std::vector<Vec3> path = byCopy.calculatePath(from, to).corners;
+  ASSERT_GT(path.size(), 2u);  // round the wall
+
+  NavMeshWorld::forgetBakes();
+  NavMeshWorld nav;
+  ASSERT_TRUE(nav.bake(held, s)) << nav.lastBakeError();
+  EXPECT_FALSE(nav.lastBakeReport().reused) << "a copied geometry is not a held one";
+  EXPECT_EQ(nav.polygonCount(), byCopy.polygonCount());
+  EXPECT_EQ(nav.calculatePath(from, to).corners, path);
+  ASSERT_TRUE(nav.bake(recipe(ground, lift, {6, 0.5f, 6}), s));
+  EXPECT_TRUE(nav.lastBakeReport().reused) << "the same meshes at the same places";
+  EXPECT_EQ(nav.calculatePath(from, to).corners, path);
+
+  struct Case {
+    const char* what;
+    NavGeometry geometry;
+  };
+  Mat4 turned = lift * glm::mat4_cast(angleAxis(90, vec::up));
+  Case others[] = {
+      {"the ground raised further", recipe(ground, glm::translate(Mat4(1.0f), Vec3(0, 0.5f, 0)), {6, 0.5f, 6})},
+      {"the ground turned", recipe(ground, turned, {6, 0.5f, 6})},
+      {"a box moved", recipe(ground, lift, {6, 0.5f, 5.5f})},
+      {"another mesh of the same triangles", recipe(twin, lift, {6, 0.5f, 6})},
+  };
+  for (const Case& c : others) {
+    ASSERT_TRUE(nav.bake(c.geometry, s)) << c.what;
+    EXPECT_FALSE(nav.lastBakeReport().reused) << c.what;
+  }
+  EXPECT_EQ(nav.polygonCount(), byCopy.polygonCount()) << "the twin bakes as the ground";
+  // The turned ground's wall runs along x: the way along it is straight.
+  ASSERT_TRUE(nav.bake(others[1].geometry, s));
+  EXPECT_TRUE(nav.lastBakeReport().reused);
+  EXPECT_EQ(nav.calculatePath(from, to).corners.size(), 2u);
+
+  NavMeshWorld::forgetBakes();
+  NavMeshWorld::bakeAhead(recipe(ground, lift, {6, 0.5f, 6}), s);
+  NavMeshWorld later;
+  ASSERT_TRUE(later.bake(recipe(ground, lift, {6, 0.5f, 6}), s)) << later.lastBakeError();
+  EXPECT_TRUE(later.lastBakeReport().reused);
+  EXPECT_EQ(later.calculatePath(from, to).corners, path);
+
+  Lists broken = listsOf(groundWithWall());
+  (*broken.vertices)[1].x = kNaN;
+  NavMeshWorld::bakeAhead(recipe(broken, lift, {6, 0.5f, 6}), s);
+  EXPECT_FALSE(later.bake(recipe(broken, lift, {6, 0.5f, 6}), s));
+  EXPECT_EQ(later.lastBakeError(), "no usable triangles");
+  EXPECT_FALSE(later.hasMesh());
+  NavGeometry nothing;
+  nothing.addMesh(std::make_shared<const std::vector<Vec3>>(), std::make_shared<const std::vector<std::uint32_t>>(),
+                  Mat4(1.0f));
+  EXPECT_TRUE(nothing.empty());
+}
+
 // A full crowd makes room for more; past its limit an agent stays put and says it was refused.
 // Agents far from the focus and agents with nowhere to go still arrive and hold.
 TEST(NavCrowd, RoomGrowsWithTheAgentsUpToTheLimit) {
