@@ -91,8 +91,10 @@ Vec3 aimPoint(const Animal& a) {
   return a.transform().position() + Vec3(0, 0.6f, 0);
 }
 
+const std::string kFlesh = "Flesh";
+
 bool huntable(const Animal& a) {
-  return !a.dead && a.aiTag != "Hippo" && a.CompareTag("Flesh") && a.gameObject().activeInHierarchy();
+  return !a.dead && a.aiTag != "Hippo" && a.CompareTag(kFlesh) && a.gameObject().activeInHierarchy();
 }
 
 bool npcAlive(const AI& ai) {
@@ -137,10 +139,7 @@ Weapon* currentWeapon() {
   return weapons ? weapons->CurrentWeapon() : nullptr;
 }
 
-float weaponRange() {
-  const Weapon* w = currentWeapon();
-  return w ? w->range : 80.0f;
-}
+float rangeOf(const Weapon* w) { return w ? w->range : 80.0f; }
 
 }  // namespace
 
@@ -291,6 +290,7 @@ void Autoplay::hunt() {
   Camera* camera = Camera::main();
   if (!player || player->dead || !camera || Time::timeScale() <= 0.0f) return;
   deepWater_ = screenOf(Prefs::GetInt("Level")).deepWater;
+  weapon_ = currentWeapon();
   Vec3 me = player->transform().position();
   // The animals and NPCs of this frame, looked up once (and only after the scene changed) and
   // read once for every decision below.
@@ -298,7 +298,8 @@ void Autoplay::hunt() {
   for (Animal* a : liveAnimals_.get([] { return FindObjectsOfType<Animal>(); })) {
     bool hippo = a->aiTag == "Hippo";
     bool canHunt = huntable(*a);
-    animals_.push_back({a, a->transform().position(), canHunt, !a->dead && hippo && a->gameObject().activeInHierarchy(),
+    Vec3 at = a->transform().position();
+    animals_.push_back({a, at, distance(at, me), canHunt, !a->dead && hippo && a->gameObject().activeInHierarchy(),
                         canHunt && a->aiTag == "Lion"});
   }
   npcs_.clear();
@@ -309,7 +310,7 @@ void Autoplay::hunt() {
   // Keep the target until it dies or takes too long; take a much nearer one on the way.
   const SeenAnimal* nearest = nullptr;
   for (const SeenAnimal& a : animals_)
-    if (a.huntable && !skipped_.count(a.animal->instanceId()) && (!nearest || distance(a.at, me) < distance(nearest->at, me)))
+    if (a.huntable && (!nearest || a.distance < nearest->distance) && !skipped_.count(a.animal->instanceId()))
       nearest = &a;
   Animal* target = target_.get();
   if (target && !huntable(*target)) target = nullptr;
@@ -317,15 +318,15 @@ void Autoplay::hunt() {
     skipped_.insert(target->instanceId());
     target = nullptr;
   }
-  if (nearest && (!target || distance(nearest->at, me) < 0.6f * distance(target->transform().position(), me)))
+  if (nearest && (!target || nearest->distance < 0.6f * distance(target->transform().position(), me)))
     target = nearest->animal;
   // A lion closing in comes first, whatever the bot was after, unless the bot gave up on it
   // while it keeps its distance (one that stays below a ledge, out of the shot's way, would hold
   // the bot there); a lion at the bot's throat always does.
   for (const SeenAnimal& a : animals_)
-    if (a.lion && distance(a.at, me) < kLionThreatDistance &&
-        (!skipped_.count(a.animal->instanceId()) || distance(a.at, me) < kLionBiteDistance) &&
-        (!target || target->aiTag != "Lion" || distance(a.at, me) < distance(target->transform().position(), me)))
+    if (a.lion && a.distance < kLionThreatDistance &&
+        (!skipped_.count(a.animal->instanceId()) || a.distance < kLionBiteDistance) &&
+        (!target || target->aiTag != "Lion" || a.distance < distance(target->transform().position(), me)))
       target = a.animal;
   if (target != target_.get()) {
     target_ = target;
@@ -343,15 +344,15 @@ void Autoplay::hunt() {
     return;
   }
 
-  approach(aimPoint(*target), target->transform().position(), std::min(kEngageDistance, weaponRange() * 0.8f), 1.5f, true);
+  approach(aimPoint(*target), target->transform().position(), std::min(kEngageDistance, rangeOf(weapon_) * 0.8f), 1.5f, true);
 }
 
 // Nothing to shoot at near the hunter: no animal within the weapon's reach or about to come
 // into it, no hostile NPC.
 bool Autoplay::quietAround(const Vec3& me) const {
-  float reach = std::max(kEngageDistance + 20.0f, weaponRange());
+  float reach = std::max(kEngageDistance + 20.0f, rangeOf(weapon_));
   for (const SeenAnimal& a : animals_)
-    if (a.huntable && distance(a.at, me) < reach) return false;
+    if (a.huntable && a.distance < reach) return false;
   for (const SeenNpc& n : npcs_)
     if (n.alive && n.ai->factionNum != 1 && distance(n.at, me) < kNpcThreatDistance) return false;
   return true;
@@ -365,10 +366,13 @@ bool Autoplay::tendWeapon(bool quiet) {
   PlayerWeapons* weapons = player ? player->weapons() : nullptr;
   Weapon* w = weapons ? weapons->CurrentWeapon() : nullptr;
   if (!w || w->reloading) return false;
-  bool anotherHasRounds = false;
-  for (Weapon* other : weapons->activeWeapons()) anotherHasRounds = anotherHasRounds || (other != w && !other->outOfRounds());
+  auto anotherHasRounds = [&] {
+    for (Weapon* other : weapons->activeWeapons())
+      if (other != w && !other->outOfRounds()) return true;
+    return false;
+  };
   const InputControl* control = nullptr;
-  if (w->outOfRounds() && anotherHasRounds) control = &kSwitchWeapon;
+  if (w->outOfRounds() && anotherHasRounds()) control = &kSwitchWeapon;
   else if (w->reserve > 0 && (w->magazine <= 0 || (quiet && w->magazine < w->magazineSize))) control = &kReload;
   // One press, then let go, so that the next press counts.
   controlDown_ = control && !controlDown_;
@@ -390,7 +394,7 @@ bool Autoplay::fightNpc(PlayerCharacter& player) {
   }
   // A lion at the hunter's heels is the nearer danger.
   for (const SeenAnimal& a : animals_)
-    if (threat && a.lion && distance(a.at, me) < std::min(best, kLionThreatDistance)) return false;
+    if (threat && a.lion && a.distance < std::min(best, kLionThreatDistance)) return false;
   if (threat != npcTarget_.get()) {
     npcTarget_ = threat;
     npcSince_ = Time::time();
@@ -476,7 +480,7 @@ float Autoplay::approach(const Vec3& aim, const Vec3& at, float engage, float to
   Input::SetAxis(kMouseY, std::clamp(dPitch * 0.5f, -20.0f, 20.0f) / sensitivity);
 
   // Walk up to `engage`, facing the point; step away from hippos and from deep water.
-  float range = weaponRange();
+  float range = rangeOf(weapon_);
   float dist = distance(at, me);
   float moveForward = dist > engage && std::fabs(dYaw) < 45.0f ? 1.0f : 0.0f, moveSide = 0.0f;
   Quat heading = angleAxis(yaw, vec::up);

@@ -25,6 +25,7 @@ class GameManager;
 class MeshRenderer;
 class MouseLook;
 class PlayerCharacter;
+class Weapon;
 
 class Autoplay {
  public:
@@ -45,6 +46,7 @@ class Autoplay {
   struct SeenAnimal {
     Animal* animal;
     Vec3 at;
+    float distance;  // from the hunter
     bool huntable;
     bool hippo;  // a live hippo in the scene, to keep away from
     bool lion;   // a huntable lion
@@ -105,6 +107,7 @@ class Autoplay {
   Screen screen_;
   unsigned long screenVersion_ = 0;
   const MeshRenderer* deepWater_ = nullptr;  // this hunt step's
+  Weapon* weapon_ = nullptr;                  // this hunt step's current weapon
   // Searches made again only after the scene's structure changed.
   KeptWhileUnchanged<std::vector<Animal*>> liveAnimals_, allAnimals_;
   KeptWhileUnchanged<std::vector<AI*>> liveNpcs_;

@@ -46,14 +46,14 @@ GameObject* Animal::livePlayer() const {
   return p && !p->dead && p->gameObject().activeInHierarchy() ? &p->gameObject() : nullptr;
 }
 
-void Animal::setState(AnimalState s, const std::string& clip) {
+void Animal::setState(AnimalState s, std::string_view clip) {
   state = s;
   behaviour = StateName(s);
   if (animation == clip) return;
   animation = clip;
   if (Animation* anim = GetComponent<Animation>()) {
-    if (s == AnimalState::Dead) anim->Play(clip);
-    else anim->CrossFade(clip, 0.2f);
+    if (s == AnimalState::Dead) anim->Play(animation);
+    else anim->CrossFade(animation, 0.2f);
   }
 }
 
@@ -82,7 +82,11 @@ void Animal::wander(float now) {
   setState(AnimalState::Wander, "walk");
 }
 
-bool Animal::arrived() const { return flatDistance(transform().position(), destination) < 0.5f; }
+NavMeshAgent* Animal::agent() const {
+  return agent_.get([this] { return GetComponent<NavMeshAgent>(); });
+}
+
+bool Animal::arrived(const Vec3& at) const { return flatDistance(at, destination) < 0.5f; }
 
 void Animal::ApplyDamage(float damage, Transform* attacker) {
   if (dead || !std::isfinite(damage) || damage <= 0.0f) return;
@@ -128,9 +132,9 @@ void Animal::HandleDeath() {
   hitPoints = std::min(hitPoints, 0.0f);
   setState(AnimalState::Dead, "death");
   destination = transform().position();
-  if (NavMeshAgent* agent = GetComponent<NavMeshAgent>()) {
-    agent->isStopped = true;
-    agent->ResetPath();
+  if (NavMeshAgent* walker = agent()) {
+    walker->isStopped = true;
+    walker->ResetPath();
   }
   StopTakingShots(gameObject());
   Destroy(&gameObject(), removeDelay);
@@ -140,17 +144,18 @@ void Animal::HandleDeath() {
 void Animal::think(float now) {
   GameObject* player = livePlayer();
   Vec3 pos = transform().position();
-  float toPlayer = player ? flatDistance(pos, player->transform().position()) : INFINITY;
+  Vec3 playerAt = player ? player->transform().position() : Vec3(0);
+  float toPlayer = player ? flatDistance(pos, playerAt) : INFINITY;
 
   switch (temper) {
     case AnimalTemper::Prey:
-      if (toPlayer < awarenessRange && state != AnimalState::Flee) fleeFrom(player->transform().position(), now);
+      if (toPlayer < awarenessRange && state != AnimalState::Flee) fleeFrom(playerAt, now);
       break;
     case AnimalTemper::Predator:
       if (player && (toPlayer < awarenessRange || now < angryUntil)) charge(now);
       break;
     case AnimalTemper::WaterDefender: {
-      bool intruder = player && flatDistance(home, player->transform().position()) < territoryRadius;
+      bool intruder = player && flatDistance(home, playerAt) < territoryRadius;
       if (player && (intruder || now < angryUntil)) {
         charge(now);
       } else if (state == AnimalState::Charge || state == AnimalState::Attack) {
@@ -167,7 +172,7 @@ void Animal::think(float now) {
       stateUntil = now + 2.0f;
       return;
     }
-    destination = player->transform().position();
+    destination = playerAt;
     if (toPlayer <= attackRange) {
       setState(AnimalState::Attack, "attack");
       if (now - lastBiteTime >= biteInterval) {
@@ -183,11 +188,11 @@ void Animal::think(float now) {
     return;
   }
 
-  bool done = now >= stateUntil || arrived();
+  bool done = now >= stateUntil || arrived(pos);
   if (state == AnimalState::Flee && done) {
     setState(AnimalState::Idle, "idle");
     stateUntil = now + Random::Range(1.0f, 3.0f);
-  } else if (state == AnimalState::ReturnHome && arrived()) {
+  } else if (state == AnimalState::ReturnHome && arrived(pos)) {
     setState(AnimalState::Idle, "idle");
     stateUntil = now + Random::Range(2.0f, 5.0f);
   } else if (state == AnimalState::Wander && done) {
@@ -200,10 +205,11 @@ void Animal::think(float now) {
 
 // Heads for `destination` over the navigation mesh; an animal off the mesh goes straight.
 void Animal::steer(float speed, float dt) {
-  if (NavMeshAgent* agent = GetComponent<NavMeshAgent>(); agent && agent->isActiveAndEnabled() && agent->isOnNavMesh()) {
-    agent->speed = speed;
-    agent->isStopped = false;
-    if (!approxEqual(agent->destination(), destination)) agent->SetDestination(destination);
+  Vec3 heading;
+  if (NavMeshAgent* walker = agent(); walker && walker->isActiveAndEnabled() && walker->destinationOnMesh(heading)) {
+    walker->speed = speed;
+    walker->isStopped = false;
+    if (!approxEqual(heading, destination)) walker->SetDestination(destination);
     return;
   }
   Vec3 pos = transform().position();
@@ -227,7 +233,7 @@ void Animal::Update() {
     case AnimalState::ReturnHome: steer(walkSpeed, dt); return;
     default: break;
   }
-  if (NavMeshAgent* agent = GetComponent<NavMeshAgent>()) agent->isStopped = true;
+  if (NavMeshAgent* walker = agent()) walker->isStopped = true;
   Vec3 to = destination - transform().position();
   to.y = 0.0f;
   if (state == AnimalState::Attack && glm::length(to) > 1e-3f) transform().setRotation(lookRotation(glm::normalize(to)));

@@ -5,10 +5,13 @@
 // and bite the player; water defenders charge whoever enters their water and go back to it.
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Engine.h"
 
 namespace sh {
+
+class NavMeshAgent;
 
 enum class AnimalTemper { Prey = 0, Predator = 1, WaterDefender = 2 };
 enum class AnimalState { Idle = 0, Wander = 1, Flee = 2, Charge = 3, Attack = 4, ReturnHome = 5, Dead = 6 };
@@ -78,13 +81,16 @@ class Animal : public Component {
 
  private:
   void think(float now);
-  void setState(AnimalState s, const std::string& clip);
+  void setState(AnimalState s, std::string_view clip);
   void fleeFrom(const Vec3& from, float now);
   void charge(float now);
   void wander(float now);
   void steer(float speed, float dt);
-  bool arrived() const;
+  bool arrived(const Vec3& at) const;
   GameObject* livePlayer() const;
+  // Its navigation agent, looked up again only after the scene's structure changed.
+  NavMeshAgent* agent() const;
+  KeptWhileUnchanged<NavMeshAgent*> agent_;
 };
 
 }  // namespace sh

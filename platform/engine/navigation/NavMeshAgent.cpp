@@ -54,6 +54,10 @@ bool NavMeshAgent::hasPath() const {
   return id_ != kNoAgent && NavigationService::get().world().agentState(id_).hasPath;
 }
 
+bool NavMeshAgent::destinationOnMesh(Vec3& destination) const {
+  return id_ != kNoAgent && NavigationService::get().world().destinationOnMesh(id_, destination);
+}
+
 bool NavMeshAgent::isOnNavMesh() const {
   return id_ != kNoAgent && NavigationService::get().world().agentState(id_).onMesh;
 }

@@ -34,6 +34,8 @@ class NavMeshAgent : public Component {
   float remainingDistance() const;
   Vec3 velocity() const;
   std::vector<Vec3> pathCorners() const;
+  // isOnNavMesh() and, when it is, destination(), read at once.
+  bool destinationOnMesh(Vec3& destination) const;
 
  protected:
   void OnEnable() override;

@@ -442,6 +442,13 @@ NavAgentState NavMeshWorld::agentState(NavAgentId id) const {
   return s;
 }
 
+bool NavMeshWorld::destinationOnMesh(NavAgentId id, Vec3& destination) const {
+  const Impl::Agent* a = impl_->find(id);
+  if (!a || !impl_->crowdAgent(*a)) return false;
+  destination = a->destination;
+  return true;
+}
+
 std::vector<Vec3> NavMeshWorld::agentPathCorners(NavAgentId id) const {
   const Impl::Agent* a = impl_->find(id);
   const dtCrowdAgent* ca = a ? impl_->crowdAgent(*a) : nullptr;

@@ -173,6 +173,9 @@ class NavMeshWorld {
   void setFacing(NavAgentId id, const Vec3& direction);
   // The agent's position, velocity, facing and flags.
   NavAgentState agentState(NavAgentId id) const;
+  // The agent's destination, when it is on the mesh (agentState's `onMesh`), read without the
+  // rest of its state; false otherwise.
+  bool destinationOnMesh(NavAgentId id, Vec3& destination) const;
   // Length of the rest of the agent's path; infinity without a path.
   float remainingDistance(NavAgentId id) const;
   // The corners of the agent's current path from its position.

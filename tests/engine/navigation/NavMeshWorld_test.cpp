@@ -127,6 +127,10 @@ TEST_P(NavFixture, AgentOffTheMeshSaysSoUntilWarped) {
   NavAgentId id = nav.addAgent({40, 0, 40});
   NavAgentState s = nav.agentState(id);
   EXPECT_FALSE(s.onMesh);
+  Vec3 heading(-1);
+  EXPECT_FALSE(nav.destinationOnMesh(id, heading));
+  EXPECT_FALSE(nav.destinationOnMesh(id + 100, heading)) << "no such agent";
+  EXPECT_EQ(heading, Vec3(-1));
   EXPECT_EQ(s.position, Vec3(40, 0, 40));
   EXPECT_FALSE(nav.setDestination(id, {5, 0, 5}));
   EXPECT_FALSE(nav.agentState(id).hasPath);
@@ -139,6 +143,8 @@ TEST_P(NavFixture, AgentOffTheMeshSaysSoUntilWarped) {
   EXPECT_TRUE(s.onMesh);
   EXPECT_NEAR(s.position.y, 0, 0.06f);
   EXPECT_TRUE(nav.setDestination(id, {8, 0, 8}));
+  ASSERT_TRUE(nav.destinationOnMesh(id, heading));
+  EXPECT_EQ(heading, nav.agentState(id).destination);
 }
 
 TEST_P(NavFixture, AgentsKeepTheirIdsAcrossABake) {
