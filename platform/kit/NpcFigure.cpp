@@ -20,7 +20,20 @@ NpcFigure::Pose mix(const NpcFigure::Pose& a, const NpcFigure::Pose& b, float t)
           lerp(a.aim, b.aim, t),           lerp(a.fall, b.fall, t)};
 }
 
-bool moving(const std::string& clip) { return clip == "walk" || clip == "run"; }
+// The clips a figure knows, told apart by length first (a figure asks every frame).
+enum class Clip { Other, Idle, Walk, Run, Shoot, Death };
+Clip clipOf(const std::string& name) {
+  switch (name.size()) {
+    case 3: return name == "run" ? Clip::Run : Clip::Other;
+    case 4: return name == "idle" ? Clip::Idle : name == "walk" ? Clip::Walk : Clip::Other;
+    case 5: return name == "shoot" ? Clip::Shoot : name == "death" ? Clip::Death : Clip::Other;
+    default: return Clip::Other;
+  }
+}
+
+bool moving(Clip clip) { return clip == Clip::Walk || clip == Clip::Run; }
+
+NpcFigure::Pose clipPose(Clip clip, float time, float length);
 
 // The shortest turn from one unit direction to another.
 Quat turnBetween(const Vec3& from, const Vec3& to) {
@@ -30,16 +43,19 @@ Quat turnBetween(const Vec3& from, const Vec3& to) {
 }
 }  // namespace
 
-NpcFigure::Pose NpcFigure::ClipPose(const std::string& clip, float time, float length) {
+NpcFigure::Pose NpcFigure::ClipPose(const std::string& clip, float time, float length) { return clipPose(clipOf(clip), time, length); }
+
+namespace {
+NpcFigure::Pose clipPose(Clip clip, float time, float length) {
   float phase = length > 0 ? std::fmod(time, length) / length : 0.0f;
   float s = std::sin(phase * kTau), c = std::cos(phase * kTau);
-  Pose p;
-  if (clip == "idle") {
+  NpcFigure::Pose p;
+  if (clip == Clip::Idle) {
     p.armSwing = 2.0f * s;
     p.bob = 0.01f * s;
     p.aim = 0.25f;
     p.kneeLeft = p.kneeRight = 3.0f;
-  } else if (clip == "walk") {
+  } else if (clip == Clip::Walk) {
     // A knee bends most as its leg swings through under the body.
     p.legSwing = 28.0f * s;
     p.kneeLeft = 5.0f + 35.0f * std::max(0.0f, c);
@@ -48,7 +64,7 @@ NpcFigure::Pose NpcFigure::ClipPose(const std::string& clip, float time, float l
     p.bob = 0.03f * std::fabs(s);
     p.lean = 4.0f;
     p.aim = 0.3f;
-  } else if (clip == "run") {
+  } else if (clip == Clip::Run) {
     p.legSwing = 42.0f * s;
     p.kneeLeft = 15.0f + 75.0f * std::max(0.0f, c);
     p.kneeRight = 15.0f + 75.0f * std::max(0.0f, -c);
@@ -56,12 +72,12 @@ NpcFigure::Pose NpcFigure::ClipPose(const std::string& clip, float time, float l
     p.bob = 0.07f * std::fabs(s);
     p.lean = 14.0f;
     p.aim = 0.2f;
-  } else if (clip == "shoot") {
+  } else if (clip == Clip::Shoot) {
     float t = clamp01(length > 0 ? time / length : 1.0f);
     p.aim = 1.0f;
     p.lean = -6.0f * std::exp(-8.0f * t) + 2.0f;  // the kick of the shot, then steady
     p.kneeLeft = p.kneeRight = 10.0f;
-  } else if (clip == "death") {
+  } else if (clip == Clip::Death) {
     float t = clamp01(length > 0 ? time / length : 1.0f);
     p.fall = t * t;
     p.aim = 0.2f * (1.0f - t);
@@ -70,6 +86,7 @@ NpcFigure::Pose NpcFigure::ClipPose(const std::string& clip, float time, float l
   }
   return p;
 }
+}  // namespace
 
 NpcFigure::Pose NpcFigure::CurrentPose() const {
   const Animation* clips = this->clips();
@@ -80,13 +97,14 @@ NpcFigure::Pose NpcFigure::CurrentPose() const {
   float baseWeight = 0;
   for (const auto& s : clips->states()) {
     if (!s->enabled || s->weight <= 0 || s->layer >= 0) continue;
-    Pose p = ClipPose(s->name, moving(s->name) ? gaitPhase * s->length : s->time, s->length);
+    Clip clip = clipOf(s->name);
+    Pose p = clipPose(clip, moving(clip) ? gaitPhase * s->length : s->time, s->length);
     baseWeight += s->weight;
     base = mix(base, p, s->weight / baseWeight);
   }
-  if (baseWeight <= 0) base = ClipPose("idle", 0, 1);
+  if (baseWeight <= 0) base = clipPose(Clip::Idle, 0, 1);
   for (const auto& s : clips->states())
-    if (s->enabled && s->weight > 0 && s->layer >= 0) base = mix(base, ClipPose(s->name, s->time, s->length), s->weight);
+    if (s->enabled && s->weight > 0 && s->layer >= 0) base = mix(base, clipPose(clipOf(s->name), s->time, s->length), s->weight);
   return base;
 }
 
@@ -140,12 +158,14 @@ void NpcFigure::step(float dt) {
   if (!clips || dt <= 0) return;
   // The pace: the clips' own on the spot, the ground covered over the stride once under way.
   float weight = 0, pace = 0, stride = 0;
-  for (const auto& s : clips->states())
-    if (s->enabled && s->weight > 0 && moving(s->name) && s->length > 0) {
-      weight += s->weight;
-      pace += s->weight / s->length;
-      stride += s->weight * (s->name == "walk" ? walkStride : runStride);
-    }
+  for (const auto& s : clips->states()) {
+    if (!s->enabled || !(s->weight > 0) || !(s->length > 0)) continue;
+    Clip clip = clipOf(s->name);
+    if (!moving(clip)) continue;
+    weight += s->weight;
+    pace += s->weight / s->length;
+    stride += s->weight * (clip == Clip::Walk ? walkStride : runStride);
+  }
   if (weight <= 0) return;
   pace = lerp(pace / weight, speed / std::max(stride / weight, 0.1f), clamp01(speed / 0.5f));
   gaitPhase = std::fmod(gaitPhase + pace * dt, 1.0f);

@@ -34,15 +34,23 @@ bool ViewWeapon::flashShown() const { return flash && flash->activeSelf(); }
 
 void ViewWeapon::LateUpdate() {
   if (!weapon || !model) return;
+  bool current = weapons && weapons->CurrentWeapon() == weapon.get();
+  bool shot = weapon->shotsFired != seenShots_;
+  seenShots_ = weapon->shotsFired;
+  if (!Engine::get().presenting()) {
+    // The model, its kick and its flash are only seen (nothing the game reads hangs from them):
+    // nothing showing, only the shots and the switch are kept track of, so that none of them is
+    // taken for new once something shows.
+    wasCurrent_ = current;
+    started_ = true;
+    return;
+  }
   const WeaponPlan& plan = this->plan();
   bool visible = shown();
   if (model->activeSelf() != visible) model->SetActive(visible);
-  bool current = weapons && weapons->CurrentWeapon() == weapon.get();
   if (current && !wasCurrent_ && started_) drawnAt = Time::time();  // not the weapon the level starts with
   wasCurrent_ = current;
   started_ = true;
-  bool shot = weapon->shotsFired != seenShots_;
-  seenShots_ = weapon->shotsFired;
   float dt = Time::deltaTime();
   if (shot) {
     kick = std::min(kick + 1.0f, kMaxKick);
@@ -62,7 +70,7 @@ void ViewWeapon::LateUpdate() {
     }
     if (flash->activeSelf() != lit) flash->SetActive(lit);
   }
-  if (visible && Engine::get().presenting()) place(sway ? sway->aimShare() : 0.0f);  // only seen
+  if (visible) place(sway ? sway->aimShare() : 0.0f);
 }
 
 // The sight line's origin ahead of the eye (the weapon root carries it to the hip or the eye),

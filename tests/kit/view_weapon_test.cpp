@@ -131,6 +131,26 @@ TEST_F(ViewWeaponTest, OnlyTheCurrentWeaponIsDrawnAndItCanBeHidden) {
   EXPECT_EQ(next.localPosition().y, 0.0f) << "shown again, not switched to: it does not come up from below";
 }
 
+// With nothing showing the world the view's weapon waits; shown again, the shots and the switch
+// made meanwhile are not taken for new ones: no flash, no kick, not coming up from below.
+TEST_F(ViewWeaponTest, NothingShowingTheShotsAndSwitchesMeanwhileAreNotShownAfterwards) {
+  Engine::get().setPresenting(false);
+  weapons->NextWeapon();
+  frames(1);
+  ASSERT_TRUE(weapons->FireCurrent());
+  frames(2);
+  Engine::get().setPresenting(true);
+  frames(1);
+  ViewWeapon& v = current();
+  EXPECT_TRUE(v.model->activeInHierarchy());
+  EXPECT_FALSE(v.flashShown());
+  EXPECT_EQ(v.kick, 0.0f);
+  EXPECT_EQ(v.model->transform().localPosition().y, 0.0f);
+  int drawn = 0;
+  for (Weapon* w : weapons->activeWeapons()) drawn += w->GetComponent<ViewWeapon>()->model->activeInHierarchy();
+  EXPECT_EQ(drawn, 1) << "only the current one in the hands";
+}
+
 // A shot kicks the weapon back and its muzzle up, harder for the heavy guns, and the weapon
 // eases back to where it was; the flash shows in the shot's frame and goes out.
 TEST_F(ViewWeaponTest, AShotKicksTheWeaponWhichEasesBackToRest) {

@@ -180,8 +180,21 @@ void AnimationService::frame(float dt) {
   // A sampling hook may enable or disable players: the ones taken out meanwhile are skipped.
   // None is freed before the end of the frame.
   thisFrame_.assign(players_.begin(), players_.end());
-  for (Animation* a : thisFrame_)
+  const size_t n = thisFrame_.size();
+  for (size_t i = 0; i < n; ++i) {
+    // Each player does little and lies elsewhere in memory: the next ones and their clips are
+    // asked for ahead, so that the waits for them overlap instead of following one another.
+    if (i + 2 < n) __builtin_prefetch(thisFrame_[i + 2]);
+    if (i + 1 < n) thisFrame_[i + 1]->prefetchClips();
+    Animation* a = thisFrame_[i];
     if (a->advancing_) a->advance(dt);
+  }
+}
+
+void Animation::prefetchClips() const {
+  if (store_.empty()) return;
+  __builtin_prefetch(&store_.front().enabled);
+  __builtin_prefetch(&store_.back().enabled);
 }
 
 static const bool registered = (Engine::registerService(30, [] { return std::make_unique<AnimationService>(); }), true);

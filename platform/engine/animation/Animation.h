@@ -78,6 +78,7 @@ class Animation : public Component {
  private:
   friend class AnimationService;
   WrapMode effectiveWrap(const AnimationState& s) const;
+  void prefetchClips() const;  // asks for the first and last clips' memory ahead of an advance
   // The clips side by side (the frame's advance reads them all), in a store that keeps them where
   // they are as clips are added; `states_` lists them in the order they were added.
   std::deque<AnimationState> store_;
