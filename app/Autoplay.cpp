@@ -45,12 +45,11 @@ constexpr float kNpcEngageDistance = 18.0f;   // walk this near an NPC being fou
 constexpr float kRangerPatience = 25.0f;      // game seconds into a level the bot tries to call a ranger
 
 // An object by name (first in scene order, active or not) or by a path from a root.
-GameObject* lookUp(std::string_view path) {
-  size_t slash = path.find('/');
-  for (GameObject* g : Engine::get().objectsNamed(std::string(path.substr(0, slash)), true, false)) {
-    if (slash == std::string::npos) return g;
+GameObject* lookUp(const std::string& root, std::string_view rest, bool isPath) {
+  for (GameObject* g : Engine::get().objectsNamed(root, true, false)) {
+    if (!isPath) return g;
     if (g->transform().parent()) continue;
-    Transform* t = g->transform().Find(std::string(path.substr(slash + 1)));
+    Transform* t = g->transform().Find(rest);
     return t ? &t->gameObject() : nullptr;
   }
   return nullptr;
@@ -62,22 +61,33 @@ struct PathHash {
 };
 
 // The same, remembered while the scene's structure (objects, names, activity, parents) stays as
-// it was: the bot asks for the same few dialogs and panels every frame.
+// it was: the bot asks for the same few dialogs and panels every frame. A path asked for before
+// keeps its entry and is looked up again in place once the structure changed.
 GameObject* findObject(std::string_view path) {
   struct Found {
+    std::string root;  // the name before the first slash
+    bool isPath = false;
+    unsigned long version = 0;
     Ref<GameObject> object;
     bool none = false;
   };
   static std::unordered_map<std::string, Found, PathHash, std::equal_to<>> found;
-  static unsigned long version = ~0ul;
-  if (Engine::get().structureVersion() != version) {
-    found.clear();
-    version = Engine::get().structureVersion();
-  }
+  unsigned long now = Engine::get().structureVersion();
   auto it = found.find(path);
-  if (it != found.end() && (it->second.none || it->second.object)) return it->second.object.get();
-  GameObject* g = lookUp(path);
-  found.insert_or_assign(std::string(path), Found{g, g == nullptr});
+  if (it == found.end()) {
+    size_t slash = path.find('/');
+    Found f;
+    f.root = std::string(path.substr(0, slash));
+    f.isPath = slash != std::string_view::npos;
+    f.version = now + 1;  // not yet looked up
+    it = found.emplace(std::string(path), std::move(f)).first;
+  }
+  Found& f = it->second;
+  if (f.version == now && (f.none || f.object)) return f.object.get();
+  GameObject* g = lookUp(f.root, f.isPath ? path.substr(f.root.size() + 1) : std::string_view(), f.isPath);
+  f.version = now;
+  f.object = g;
+  f.none = g == nullptr;
   return g;
 }
 
@@ -167,14 +177,18 @@ const Autoplay::Screen& Autoplay::screenOf(int level) {
   unsigned long now = Engine::get().structureVersion();
   if (now == screenVersion_ && level == screen_.level) return screen_;
   screenVersion_ = now;
-  std::string root = "levels" + std::to_string(level);
+  if (level != screen_.level) {
+    std::string root = "levels" + std::to_string(level);
+    screen_.levelComplete = root + "/NpcCounter/LevelComplete";
+    screen_.deepWaterPath = root + "/DeepWater";
+  }
   screen_.level = level;
   screen_.won = shown("Canvas/LevelCompleteDialogue") || shown("Canvas/LastLevelComplete") ||
-                shown(root + "/NpcCounter/LevelComplete");
+                shown(screen_.levelComplete);
   screen_.gameOver = shown("Canvas/gameOverDialogue");
   screen_.starting = shown("Canvas/Startingpanel");
   screen_.paused = shown("Canvas/PauseDialogue");
-  GameObject* face = findObject(root + "/DeepWater");
+  GameObject* face = findObject(screen_.deepWaterPath);
   screen_.deepWater = face && face->activeInHierarchy() ? face->GetComponent<MeshRenderer>() : nullptr;
   return screen_;
 }

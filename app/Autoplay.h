@@ -80,6 +80,7 @@ class Autoplay {
     int level = -1;
     bool won = false, gameOver = false, starting = false, paused = false;
     const MeshRenderer* deepWater = nullptr;
+    std::string levelComplete, deepWaterPath;  // the level's own objects' paths
   };
   const Screen& screenOf(int level);
 

@@ -135,7 +135,7 @@ Transform* Transform::GetChild(int index) const {
   return index >= 0 && index < childCount() ? children_[index] : nullptr;
 }
 
-Transform* Transform::Find(const std::string& nameOrPath) const {
+Transform* Transform::Find(std::string_view nameOrPath) const {
   const Transform* cur = this;
   // The names between the slashes, one by one (a slash at the very end ends the path).
   std::string_view rest = nameOrPath;

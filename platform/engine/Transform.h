@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale under an optional parent.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -54,7 +55,7 @@ class Transform : public Component {
   Transform* GetChild(int index) const;
   const std::vector<Transform*>& children() const { return children_; }
   // A direct child by name, or a path of names separated by '/'.
-  Transform* Find(const std::string& nameOrPath) const;
+  Transform* Find(std::string_view nameOrPath) const;
   bool IsChildOf(const Transform& other) const;
   int siblingIndex() const;
   std::string path() const;  // "Root/Child/Leaf"
