@@ -20,7 +20,7 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& gameObject() const { return *go_; }
-  Transform& transform() const;
+  Transform& transform() const { return *transform_; }
   const std::string& name() const;
   const std::string& tag() const;
   bool CompareTag(const std::string& tag) const;
@@ -83,6 +83,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   GameObject* go_ = nullptr;
+  Transform* transform_ = nullptr;  // the object's, asked for all the time
   bool enabled_ = true;
   bool awoken_ = false;
   bool onEnableCalled_ = false;

@@ -121,18 +121,19 @@ bool behaviourLess(const Component* a, const Component* b) {
 }
 }  // namespace
 
-Engine& Engine::get() {
+Engine& Engine::create() {
   auto& slot = instanceSlot();
-  if (!slot) {
-    slot.reset(new Engine());
-  }
-  return *slot;
+  if (!slot) slot.reset(new Engine());
+  current_ = slot.get();
+  return *current_;
 }
 
 void Engine::reset() {
   auto& slot = instanceSlot();
+  current_ = nullptr;  // asked for while the old one goes, a new one is made (and then replaced)
   slot.reset();
   slot.reset(new Engine());
+  current_ = slot.get();
 }
 
 Engine::Engine() {
@@ -152,6 +153,7 @@ Engine::~Engine() {
   for (auto& o : objects_)
     for (auto& c : o->components_) c->dying_ = true;
   objects_.clear();
+  if (current_ == this) current_ = nullptr;
 }
 
 void Engine::registerService(int priority, ServiceFactory factory) {
@@ -668,10 +670,16 @@ void Engine::callAll(void (Component::*hook)()) {
     list.fresh = true;
     list.emptyHooks = detail::emptyHooksVersion();
   }
-  for (size_t k = 0; k < list.places.size(); ++k) {
+  // While nothing is switched, the list holds exactly the components that run: every change
+  // that could stop one (a disable, a deactivation; destruction waits for the end of the frame)
+  // marks the lists stale, and the rest of the pass then checks each component. The components
+  // a few places ahead are fetched while the current one runs.
+  constexpr size_t kAhead = 4;
+  const size_t count = list.places.size();
+  for (size_t k = 0; k < count; ++k) {
+    if (k + kAhead < count) __builtin_prefetch(behaviours_[list.places[k + kAhead]]);
     size_t i = list.places[k];
     Component* c = behaviours_[i];
-    if (!runsHooks(*c)) continue;
     safeCall(*c, hook);
     if (runningStale_) {
       // Something was switched on or off during the pass: the rest of it checks every component,

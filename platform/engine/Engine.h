@@ -38,7 +38,7 @@ class EngineService {
 
 class Engine {
  public:
-  static Engine& get();
+  static Engine& get() { return current_ ? *current_ : create(); }
   // Throws the whole world away and starts afresh: no objects, time at 0, time scale 1.
   // Scene registrations and reflection stay. Services are made anew from their factories.
   static void reset();
@@ -152,6 +152,8 @@ class Engine {
 
  private:
   Engine();
+  static Engine& create();
+  static inline Engine* current_ = nullptr;  // the one the slot in Engine.cpp owns
   struct Invocation;
   struct RoutineState;
   struct DelayedDestroy;

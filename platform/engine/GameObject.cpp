@@ -20,6 +20,7 @@ GameObject& GameObject::Create(const std::string& name, Transform* parent) {
   auto t = std::unique_ptr<Transform>(new Transform());
   g.transform_ = t.get();
   t->go_ = &g;
+  t->transform_ = t.get();
   t->awoken_ = true;
   g.components_.push_back(std::move(t));
   Engine::get().registerObject(std::move(owned), parent);
@@ -29,6 +30,7 @@ GameObject& GameObject::Create(const std::string& name, Transform* parent) {
 void GameObject::attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.go_ = this;
+  ref.transform_ = transform_;
   components_.push_back(std::move(c));
   Engine::get().componentAdded(ref);
 }
@@ -222,7 +224,6 @@ int Component::executionOrder() const {
   return info ? info->order : 0;
 }
 
-Transform& Component::transform() const { return go_->transform(); }
 const std::string& Component::name() const { return go_->name(); }
 const std::string& Component::tag() const { return go_->tag(); }
 bool Component::CompareTag(const std::string& t) const { return go_->CompareTag(t); }

@@ -91,6 +91,56 @@ TEST_F(LifecycleTest, ObjectsSwitchedDuringThePassRunInIt) {
 // A component with no per-frame step: switching or destroying it leaves the passes as they are.
 class Quiet : public Component {};
 
+// Changes something of a later component from its per-frame step, before that one's turn.
+class Meddler : public Component {
+ public:
+  std::function<void()> act;
+  void Update() override {
+    if (act) act();
+    act = nullptr;
+  }
+};
+SH_REFLECT(Meddler) { cls.order(-20); }
+
+// What an earlier component does during the pass decides whether a later one runs in it: a
+// disable or a switch-off up its chain stops it at once, a destruction waits for the frame's end,
+// and switching quiet content leaves it running.
+TEST_F(LifecycleTest, ChangesEarlierInThePassDecideWhetherALaterComponentRunsInIt) {
+  struct Case {
+    const char* what;
+    std::function<void(Recorder&, GameObject& quiet)> act;
+    int updatesThisFrame, updatesNextFrame;
+  };
+  const Case cases[] = {
+      {"disabled", [](Recorder& r, GameObject&) { r.setEnabled(false); }, 0, 0},
+      {"its parent switched off", [](Recorder& r, GameObject&) { r.transform().parent()->gameObject().SetActive(false); }, 0, 0},
+      {"destroyed", [](Recorder& r, GameObject&) { Destroy(&r); }, 1, 0},
+      {"its object destroyed", [](Recorder& r, GameObject&) { Destroy(&r.gameObject()); }, 1, 0},
+      {"quiet content switched off", [](Recorder&, GameObject& quiet) { quiet.SetActive(false); }, 1, 1},
+      {"disabled and enabled again", [](Recorder& r, GameObject&) { r.setEnabled(false), r.setEnabled(true); }, 1, 1},
+  };
+  for (const Case& c : cases) {
+    Engine::reset();
+    calls.clear();
+    auto& meddler = GameObject::Create("meddler").AddComponent<Meddler>();
+    auto& quiet = GameObject::Create("quiet");
+    quiet.AddComponent<Quiet>();
+    auto& parent = GameObject::Create("parent");
+    auto& before = GameObject::Create("before", &parent.transform()).AddComponent<Recorder>();
+    before.label = "before";
+    auto& target = GameObject::Create("target", &parent.transform()).AddComponent<Recorder>();
+    target.label = "target";
+    frames(2);
+    calls.clear();
+    meddler.act = [&] { c.act(target, quiet); };
+    frames(1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "target.Update"), c.updatesThisFrame) << c.what;
+    calls.clear();
+    frames(1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "target.Update"), c.updatesNextFrame) << c.what;
+  }
+}
+
 std::vector<std::string> updates() {
   std::vector<std::string> out;
   for (const std::string& c : calls)
