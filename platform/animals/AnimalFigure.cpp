@@ -1,6 +1,7 @@
 #include "platform/animals/AnimalFigure.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/animals/Animal.h"
 #include "platform/animals/AnimalBody.h"
@@ -16,11 +17,23 @@ namespace {
 constexpr float kTau = 6.2831853f;
 constexpr float kFlinchPeak = 0.07f, kFlinchTime = 0.7f;  // seconds
 
-float clipProgress(const Animation* clips, const char* name) {
-  if (!clips) return -1.0f;
-  for (const auto& s : clips->states())
-    if (s->name == name && s->enabled && s->weight > 0) return s->normalizedTime();
-  return -1.0f;
+// How far into the "attack" and the "death" clips the clip player is (-1: not playing), in one
+// pass over its clips.
+void clipsProgress(const Animation* clips, float& attack, float& death) {
+  attack = death = -1.0f;
+  if (!clips) return;
+  bool attackFound = false, deathFound = false;
+  for (const auto& s : clips->states()) {
+    if (!s->enabled || !(s->weight > 0)) continue;
+    std::string_view name = s->name;
+    if (!attackFound && name == "attack") {
+      attack = s->normalizedTime();
+      attackFound = true;
+    } else if (!deathFound && name == "death") {
+      death = s->normalizedTime();
+      deathFound = true;
+    }
+  }
 }
 }  // namespace
 
@@ -97,7 +110,7 @@ void AnimalFigure::LateUpdate() {
     if (level != detail) ShowDetail(level);
   }
 
-  const Animation* clips = GetComponent<Animation>();
+  const Animation* clips = clips_.get([this] { return GetComponent<Animation>(); });
   if (!animal_) animal_ = GetComponent<Animal>();
   float sinceHit = -1.0f;
   Vec2 away(0);
@@ -107,7 +120,9 @@ void AnimalFigure::LateUpdate() {
     Vec3 flat = normalizedOrZero(Vec3(push.x, 0, push.z));
     away = Vec2(flat.x, flat.z);
   }
-  Pose p = PoseFor(speed, phase, clipProgress(clips, "attack"), clipProgress(clips, "death"), sinceHit, away);
+  float attack, death;
+  clipsProgress(clips, attack, death);
+  Pose p = PoseFor(speed, phase, attack, death, sinceHit, away);
   if (body) {
     // Pitch and sway about the torso's middle, then roll onto the left side about the ground
     // under it.

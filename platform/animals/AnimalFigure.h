@@ -9,6 +9,7 @@
 namespace sh {
 
 class Animal;
+class Animation;
 
 class AnimalFigure : public Component {
  public:
@@ -45,6 +46,7 @@ class AnimalFigure : public Component {
   Vec3 lastPosition_{0};
   bool placed_ = false;
   Ref<Animal> animal_;
+  KeptWhileUnchanged<Animation*> clips_;  // the clip player, looked for again after a change of the scene
 };
 
 }  // namespace sh
