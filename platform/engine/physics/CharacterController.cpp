@@ -14,6 +14,7 @@ unsigned CharacterController::Move(const Vec3& motion) {
   PhysicsService& physics = PhysicsService::get();
   physics.ensureBody(*this);
   physics.sync(*this);
+  physics.readyForMove(*this, glm::length(motion));
   Vec3 before = transform().position();
   Vec3 offset = worldCenter() - before;
   CharacterMove m =

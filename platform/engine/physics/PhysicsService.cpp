@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -116,18 +117,22 @@ void PhysicsService::sync(Collider& c) {
   if (d->trigger != c.isTrigger) world_.setTrigger(c.body_, c.isTrigger);
   int layer = c.gameObject().layer();
   if (d->layer != layer) world_.setLayer(c.body_, layer);
-  Shape shape = c.worldShape();
-  if (!sameShape(shape, d->shape)) world_.setShape(c.body_, shape);
-  if (moved) world_.setPose(c.body_, c.worldCenter(), c.worldRotation());
+  if (moved) {
+    // The shape follows the size fields and the scales up the hierarchy, so it changes only with them.
+    Shape shape = c.worldShape();
+    if (!sameShape(shape, d->shape)) world_.setShape(c.body_, shape);
+    world_.setPose(c.body_, c.worldCenter(), c.worldRotation());
+  }
   if (d->enabled != active) world_.setEnabled(c.body_, active);
   c.syncedStamp_ = stamp;
   c.syncedFields_ = fields;
 }
 
-bool PhysicsService::movesAlone(Collider& c) {
+bool PhysicsService::movesAlone(Collider& c) { return movesAlone(c, Engine::get().structureVersion()); }
+
+bool PhysicsService::movesAlone(Collider& c, unsigned long structure) {
   // The Rigidbody above changes only with the scene's structure (a reparenting, a component
   // added or gone) or its own enable, which forgets it.
-  unsigned long structure = Engine::get().structureVersion();
   if (!c.rigidbodyKnown_ || structure != c.rigidbodyAt_) {
     c.rigidbody_ = c.GetComponentInParent<Rigidbody>();
     c.rigidbodyKnown_ = true;
@@ -136,18 +141,20 @@ bool PhysicsService::movesAlone(Collider& c) {
   return c.movesByItself() || c.rigidbody_;
 }
 
-void PhysicsService::syncAll(bool sizes) {
-  if (sizes) {
-    for (size_t i = 0; i < colliders_.size();) {
-      if (Collider* c = colliders_[i].collider.get()) {
-        if (!c->queued_ && c->fields() != c->syncedFields_) markChanged(*c);
-        ++i;
-      } else {  // destroyed without its destruction hook (never activated)
-        world_.remove(colliders_[i].body);
-        colliders_.erase(colliders_.begin() + long(i));
-      }
+void PhysicsService::noteEdits() {
+  for (size_t i = 0; i < colliders_.size();) {
+    if (Collider* c = colliders_[i].collider.get()) {
+      if (!c->queued_ && c->fields() != c->syncedFields_) markChanged(*c);
+      ++i;
+    } else {  // destroyed without its destruction hook (never activated)
+      world_.remove(colliders_[i].body);
+      colliders_.erase(colliders_.begin() + long(i));
     }
   }
+}
+
+void PhysicsService::syncAll(bool sizes) {
+  if (sizes) noteEdits();
   // Syncing runs no game code, so nothing joins the list while it is worked through.
   for (Ref<Collider>& queued : changed_)
     if (Collider* c = queued.get()) {
@@ -155,6 +162,68 @@ void PhysicsService::syncAll(bool sizes) {
       sync(*c);
     }
   changed_.clear();
+  waiting_ = false;
+}
+
+namespace {
+
+// How far from every moving body a static body that moved may stay where the world last put it
+// through a physics step: farther than a character's moves until the next step can reach (a
+// move, its step up and down and its gathering room, a push out), with room to spare. A mover
+// that has gone half of it by a move brings everything in step first (readyForMove).
+constexpr float kWaitMargin = 6.0f;
+
+float boundingRadius(const Shape& s) {
+  switch (s.kind) {
+    case Shape::Kind::Box: return glm::length(s.halfExtents);
+    case Shape::Kind::Sphere: return s.radius;
+    case Shape::Kind::Capsule: return std::max(s.radius, s.height * 0.5f);
+    case Shape::Kind::Mesh: break;
+  }
+  return std::numeric_limits<float>::infinity();
+}
+
+}  // namespace
+
+bool PhysicsService::canWait(Collider& c) {
+  const BodyDesc* d = world_.body(c.body_);
+  if (!d || !d->enabled || d->kinematic || d->trigger != c.isTrigger || d->layer != c.gameObject().layer())
+    return false;
+  if (c.fields() != c.syncedFields_ || !c.isActiveAndEnabled() || doomed(c)) return false;
+  Shape shape = c.worldShape();
+  if (!sameShape(shape, d->shape)) return false;
+  return world_.apartFromMoving(c.body_, c.worldCenter(), boundingRadius(shape));
+}
+
+void PhysicsService::syncForStep() {
+  noteEdits();
+  // The moving bodies first: whether another may wait depends on where they are now.
+  unsigned long structure = Engine::get().structureVersion();
+  for (Ref<Collider>& queued : changed_)
+    if (Collider* c = queued.get(); c && movesAlone(*c, structure)) {
+      c->queued_ = false;
+      sync(*c);
+    }
+  world_.noteMovingPlaces(kWaitMargin);
+  waiting_ = false;
+  size_t kept = 0;
+  for (Ref<Collider>& queued : changed_) {
+    Collider* c = queued.get();
+    if (!c || !c->queued_) continue;
+    if (canWait(*c)) {
+      if (&changed_[kept] != &queued) changed_[kept] = std::move(queued);
+      ++kept;
+      waiting_ = true;
+    } else {
+      c->queued_ = false;
+      sync(*c);
+    }
+  }
+  changed_.resize(kept);
+}
+
+void PhysicsService::readyForMove(Collider& mover, float length) {
+  if (waiting_ && world_.movedSinceNoted(mover.bodyId()) + length > kWaitMargin * 0.5f) syncAll(false);
 }
 
 void PhysicsService::detach(Collider& c) {
@@ -193,7 +262,7 @@ void PhysicsService::objectDestroyed(GameObject& object) {
 }
 
 void PhysicsService::fixedStep(float) {
-  syncAll(true);
+  syncForStep();
   listen();
   world_.step();
   deliver();

@@ -776,6 +776,35 @@ std::vector<BodyId> PhysicsWorld::overlapSphere(const Vec3& center, float radius
   return std::move(cb.found);
 }
 
+void PhysicsWorld::noteMovingPlaces(float margin) {
+  const btVector3 room(margin, margin, margin);
+  impl_->movingNoted.clear();
+  for (const BodyRecord* m : impl_->moving) {
+    const btDbvtVolume& at = static_cast<const btDbvtProxy*>(m->object.getBroadphaseHandle())->leaf->volume;
+    impl_->movingNoted.push_back({m->id, m->desc.position, btDbvtVolume::FromMM(at.Mins() - room, at.Maxs() + room)});
+  }
+}
+
+float PhysicsWorld::movedSinceNoted(BodyId id) const {
+  const BodyRecord* r = impl_->find(id);
+  if (r)
+    for (const Impl::Noted& n : impl_->movingNoted)
+      if (n.id == id) return glm::length(r->desc.position - n.position);
+  return std::numeric_limits<float>::infinity();
+}
+
+bool PhysicsWorld::apartFromMoving(BodyId id, const Vec3& centre, float radius) const {
+  const BodyRecord* r = impl_->find(id);
+  if (!r || !r->inWorld || r->desc.kinematic || r->desc.shape.kind == Shape::Kind::Mesh) return false;
+  if (!isFinite(centre) || !std::isfinite(radius)) return false;
+  const btDbvtVolume& box = static_cast<const btDbvtProxy*>(r->object.getBroadphaseHandle())->leaf->volume;
+  const btVector3 reach(radius, radius, radius);
+  const btDbvtVolume sphere = btDbvtVolume::FromMM(toBt(centre) - reach, toBt(centre) + reach);
+  for (const Impl::Noted& n : impl_->movingNoted)
+    if (Intersect(n.near, box) || Intersect(n.near, sphere)) return false;
+  return true;
+}
+
 template <class Pair>
 void PhysicsWorld::Impl::forEachPair(Pair&& pair) {
   // Only pairs with a moving body in them pass the broadphase's groups, so the moving bodies'

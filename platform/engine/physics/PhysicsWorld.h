@@ -194,6 +194,15 @@ class PhysicsWorld {
   CharacterMove moveCharacter(BodyId capsule, const Vec3& motion,
                               const CharacterSettings& settings = {});
 
+  // Remembers where the moving bodies are now, their broadphase boxes grown by margin each way;
+  // movedSinceNoted tells how far one has gone since (infinite for one not noted).
+  void noteMovingPlaces(float margin);
+  float movedSinceNoted(BodyId id) const;
+  // Whether a body may wait to be moved to a new place: its broadphase box as it stands and the
+  // box round a sphere of the given radius at the new centre both miss every grown box noted.
+  // Mesh bodies, moving bodies and bodies out of the world never wait.
+  bool apartFromMoving(BodyId id, const Vec3& centre, float radius) const;
+
   // Finds the pairs touching now and the changes since the last step.
   void step();
   // The changes found by the last step.

@@ -106,8 +106,9 @@ struct BodyRecord {
   bool containsPoint(const Vec3& p) const;
   // Puts the collision object at the body's pose.
   void place() {
-    object.setWorldTransform(btTransform(toBt(desc.rotation), toBt(desc.position)) *
-                             btTransform(btQuaternion::getIdentity(), shapeCentre));
+    btTransform pose(toBt(desc.rotation), toBt(desc.position));
+    if (!shapeCentre.isZero()) pose = pose * btTransform(btQuaternion::getIdentity(), shapeCentre);
+    object.setWorldTransform(pose);
   }
 };
 
@@ -124,6 +125,12 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<BodyRecord>> bodies;  // by id (ids are never used again), null once removed
   std::vector<BodyRecord*> moving;  // the kinematic bodies in the world: every pair has one
+  struct Noted {
+    BodyId id;
+    Vec3 position;
+    btDbvtVolume near;  // its broadphase box, grown by the margin
+  };
+  std::vector<Noted> movingNoted;  // where they were at noteMovingPlaces
   std::unordered_set<std::uint64_t> ignored;
   BodyId nextId = 1;
 

@@ -70,6 +70,12 @@ class CollidersTest : public EngineTest {
     return root;
   }
   static void physicsSteps(int n) { frames(n, Time::fixedDeltaTime); }
+  // A flat ground box, its top at y = 0.
+  static void ground(float size) {
+    GameObject& g = GameObject::Create("Ground");
+    g.transform().setPosition({0, -0.5f, 0});
+    g.AddComponent<BoxCollider>().size = {size, 1, size};
+  }
 };
 
 TEST_F(CollidersTest, TriggerEnterAndExitReachBothObjectsOnce) {
@@ -270,10 +276,59 @@ TEST_F(CollidersTest, SphereCastAllListsTargetAndBlockerNearestFirst) {
   EXPECT_FALSE(Physics::CheckCapsule({0, 0, 0}, {0, 0, 4}, 0.25f));
 }
 
+// A collider moved far from every moving body may wait at a physics step to be put in its new
+// place; whoever can meet it finds it where it is: a query, a contact, the hunter's capsule
+// walking up to it or put down beside it.
+TEST_F(CollidersTest, AColliderMovedFarFromMovingBodiesIsMetWhereItIs) {
+  ground(400);
+  GameObject& player = GameObject::Create("Player");
+  player.transform().setPosition({0, 1.0f, 0});
+  auto& cc = player.AddComponent<CharacterController>();
+  cc.radius = 0.5f;
+  cc.height = 2.0f;
+  for (int i = 0; i < 10; ++i) cc.Move({0, -0.1f, 0});
+  GameObject& rock = box("Rock", {60, 0.5f, 0});
+  physicsSteps(2);
+
+  rock.transform().setPosition({40, 0.5f, 0});
+  physicsSteps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({40, 5, 0}, -vec::up, &hit, 10));
+  EXPECT_EQ(hit.collider, rock.GetComponent<Collider>()) << "a query finds it moved";
+  EXPECT_NEAR(hit.point.y, 1.0f, 1e-4f);
+
+  // Coming at the walking hunter, half a metre a step, with no query in between.
+  rock.transform().setPosition({20, 0.5f, 0});
+  for (int i = 0; i < 80; ++i) {
+    Vec3 at = rock.transform().position();
+    if (at.x > player.transform().position().x + 1.5f) rock.transform().setPosition(at - Vec3(0.5f, 0, 0));
+    physicsSteps(1);
+    cc.Move({0.05f, -0.05f, 0});
+    EXPECT_LE(player.transform().position().x, rock.transform().position().x - 0.99f) << "step " << i;
+  }
+  EXPECT_TRUE(cc.collisionFlags() & CollisionFlagsSides);
+
+  // The hunter put down far away beside the rock moved there meanwhile.
+  rock.transform().setPosition({-50, 0.5f, 30});
+  physicsSteps(1);
+  rock.transform().setPosition({-50, 0.5f, 35});
+  physicsSteps(1);
+  player.transform().setPosition({-53, 1.0f, 35});
+  cc.Move({3, -0.05f, 0});
+  EXPECT_NEAR(player.transform().position().x, -51.0f, 0.02f) << "stopped by the rock where it is";
+
+  // A listening trigger moved in one jump onto a moving ball hears it at that step.
+  mover("Ball", {0, 5, -40});
+  GameObject& zone = box("Zone", {80, 5, 80}, true);
+  physicsSteps(2);
+  contacts.clear();
+  zone.transform().setPosition({0, 5, -40.5f});
+  physicsSteps(1);
+  EXPECT_EQ(contacts, (std::vector<std::string>{"Ball:TriggerEnter:Zone", "Zone:TriggerEnter:BallBody"}));
+}
+
 TEST_F(CollidersTest, CharacterControllerWalksOnGroundIntoAWall) {
-  GameObject& ground = GameObject::Create("Ground");
-  ground.transform().setPosition({0, -0.5f, 0});
-  ground.AddComponent<BoxCollider>().size = {100, 1, 100};
+  ground(100);
   GameObject& wall = GameObject::Create("Wall");
   wall.transform().setPosition({0, 1, 5});
   wall.AddComponent<BoxCollider>().size = {10, 2, 1};
