@@ -154,12 +154,25 @@ Closest closest(const DVec3& a, const DVec3& b, const DVec3 tri[3]) {
 // The capsule first touches the triangle where one of its end caps meets the face, an edge or a
 // corner, where its side meets a corner, or where its axis passes an edge at its radius; the
 // first of these is the contact.
+Plane planeOf(const DVec3 tri[3]) {
+  Plane p;
+  p.n = glm::cross(tri[1] - tri[0], tri[2] - tri[0]);
+  p.nn = glm::dot(p.n, p.n);
+  if (p.nn > 0) p.unit = p.n / std::sqrt(p.nn);
+  return p;
+}
+
 Sweep sweep(const Capsule& c, const DVec3& motion, const DVec3 tri[3], double tMax, Contact& out) {
+  return sweep(c, motion, tri, planeOf(tri), tMax, out);
+}
+
+Sweep sweep(const Capsule& c, const DVec3& motion, const DVec3 tri[3], const Plane& plane, double tMax,
+            Contact& out) {
   const double r = c.radius;
-  DVec3 n = glm::cross(tri[1] - tri[0], tri[2] - tri[0]);
-  double nn = glm::dot(n, n);
+  const DVec3& n = plane.n;
+  const double nn = plane.nn;
   if (!(nn > 0)) return Sweep::Unsure;
-  DVec3 un = n / std::sqrt(nn);
+  const DVec3& un = plane.unit;
 
   // Nothing within reach of the triangle's plane: no contact.
   double sa = glm::dot(un, c.a - tri[0]), sb = glm::dot(un, c.b - tri[0]), sv = glm::dot(un, motion) * tMax;

@@ -41,8 +41,20 @@ struct Contact {
   DVec3 point{0};     // on the triangle
 };
 
+// A triangle's plane: the cross product of its edges from the first corner, its squared length
+// and the unit normal (0 for a triangle of no area).
+struct Plane {
+  DVec3 n{0};
+  double nn = 0;
+  DVec3 unit{0};
+};
+Plane planeOf(const DVec3 tri[3]);
+
 // First contact within the fraction [0, tMax] of `motion` (the whole move). Unsure when the
-// capsule starts sunk to its core (see kCoreContact).
+// capsule starts sunk to its core (see kCoreContact), or the triangle has no area.
 Sweep sweep(const Capsule& c, const DVec3& motion, const DVec3 tri[3], double tMax, Contact& out);
+// The same with the triangle's plane worked out beforehand (planeOf).
+Sweep sweep(const Capsule& c, const DVec3& motion, const DVec3 tri[3], const Plane& plane, double tMax,
+            Contact& out);
 
 }  // namespace sh::capsule

@@ -242,7 +242,9 @@ struct Nearby {
             f.lo.setMin(v[i]);
             f.hi.setMax(v[i]);
           }
-          if (meet(f.lo, f.hi, out.lo, out.hi)) out.faces.push_back(f);
+          if (!meet(f.lo, f.hi, out.lo, out.hi)) return;
+          f.plane = capsule::planeOf(f.v);
+          out.faces.push_back(f);
         }
       } collect(*kept);
       static_cast<const btConcaveShape*>(shape)->processAllTriangles(&collect, kept->lo, kept->hi);
@@ -278,8 +280,23 @@ struct Mover {
   CoreShape core = CoreShape::of(shape, body.object.getWorldTransform().getBasis());
   Nearby& nearby = nearbyScratch();
 
+  // A capsule's box is its centre give or take an extent set by its turn alone (as Bullet works
+  // it out), and the move never turns it: worked out once. Other shapes are asked each time.
+  const bool capsuleBox = shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
+  const btVector3 capsuleExtent = capsuleBox ? boxAtOrigin() : btVector3(0, 0, 0);
+
+  btVector3 boxAtOrigin() const {
+    btVector3 lo, hi;
+    shape.getAabb(btTransform(body.object.getWorldTransform().getBasis(), btVector3(0, 0, 0)), lo, hi);
+    return hi;
+  }
   // The capsule's box at a centre.
   void boxAt(const btVector3& centre, btVector3& lo, btVector3& hi) const {
+    if (capsuleBox) {
+      lo = centre - capsuleExtent;
+      hi = centre + capsuleExtent;
+      return;
+    }
     shape.getAabb(btTransform(body.object.getWorldTransform().getBasis(), centre), lo, hi);
   }
 
@@ -320,7 +337,7 @@ struct Mover {
       bool unsure = false;
       for (std::size_t i = near.first; i < near.first + near.count && !unsure; ++i) {
         const Nearby::Face& f = nearby.faceList[i];
-        if (Nearby::meet(f.lo, f.hi, l, h)) unsure = !sweepFace(f.v, c, motion, near.toWorld, cb);
+        if (Nearby::meet(f.lo, f.hi, l, h)) unsure = !sweepFace(f.v, f.plane, c, motion, near.toWorld, cb);
       }
       if (unsure)
         btCollisionWorld::objectQuerySingle(&shape, a, b, object, object->getCollisionShape(), near.toWorld, cb, 0);
@@ -329,11 +346,11 @@ struct Mover {
   }
 
   // One face met by the sweep in closed form: false when the capsule starts sunk into it.
-  static bool sweepFace(const capsule::DVec3 tri[3], const capsule::Capsule& c, const capsule::DVec3& motion,
-                        const btTransform& toWorld, CapsuleSweep& cb) {
+  static bool sweepFace(const capsule::DVec3 tri[3], const capsule::Plane& plane, const capsule::Capsule& c,
+                        const capsule::DVec3& motion, const btTransform& toWorld, CapsuleSweep& cb) {
     if (cb.m_closestHitFraction <= 0) return true;
     capsule::Contact contact;
-    switch (capsule::sweep(c, motion, tri, cb.m_closestHitFraction, contact)) {
+    switch (capsule::sweep(c, motion, tri, plane, cb.m_closestHitFraction, contact)) {
       case capsule::Sweep::Miss: break;
       case capsule::Sweep::Unsure: return false;
       case capsule::Sweep::Hit:
@@ -355,7 +372,7 @@ struct Mover {
     bool unsure = false;
     GridField::of(grid)->forEachFace(lo, hi, [&](const btVector3* v, int, int) {
       const capsule::DVec3 tri[3] = {toD(v[0]), toD(v[1]), toD(v[2])};
-      if (!unsure) unsure = !sweepFace(tri, c, motion, toWorld, cb);
+      if (!unsure) unsure = !sweepFace(tri, capsule::planeOf(tri), c, motion, toWorld, cb);
     });
     if (unsure)
       btCollisionWorld::objectQuerySingle(&shape, a, b, const_cast<btCollisionObject*>(&grid), grid.getCollisionShape(),

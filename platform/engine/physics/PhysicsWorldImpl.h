@@ -78,6 +78,7 @@ class GridField : public btHeightfieldTerrainShape {
 struct KeptFaces {
   struct Face {
     capsule::DVec3 v[3];
+    capsule::Plane plane;
     btVector3 lo, hi;  // its bounds
   };
   const btCollisionShape* shape = nullptr;
