@@ -418,7 +418,7 @@ void Engine::deactivateTree(GameObject& g) {
 
 void Engine::enabledChanged(Component& c) {
   changed();
-  if (mayRunFrameHooks(c)) runningStale_ = true;
+  if (mayRunFrameHooks(c)) noteRunning(c);
   if (!c.go_->activeInHierarchy_ || constructionDepth_ > 0) return;
   if (c.enabled_) {
     if (!c.awoken_) {
@@ -548,6 +548,7 @@ void Engine::compact() {
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dying), behaviours_.end());
   placeRunning(held);
   newBehaviours_.erase(std::remove_if(newBehaviours_.begin(), newBehaviours_.end(), dying), newBehaviours_.end());
+  noted_.erase(std::remove_if(noted_.begin(), noted_.end(), dying), noted_.end());
   startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dying), startQueue_.end());
   // Detach destroyed objects from their parents, then free them and their dying components.
   for (GameObject* g : doomed) {
@@ -593,7 +594,7 @@ void Engine::runStarts() {
       if (c->dying_ || c->started_) continue;
       if (!c->enabled_ || !c->go_->activeInHierarchy_) continue;  // starts when next enabled
       c->started_ = true;
-      if (mayRunFrameHooks(*c)) runningStale_ = true;
+      if (mayRunFrameHooks(*c)) noteRunning(*c);
       safeCall(*c, &Component::Start);
     }
   }
@@ -611,12 +612,43 @@ bool Engine::mayRunFrameHooks(const Component& c) {
 }
 
 void Engine::noteSwitched(const GameObject& g) {
-  if (runningStale_) return;
   for (auto& c : g.components_)
-    if (mayRunFrameHooks(*c)) {
-      runningStale_ = true;
-      return;
+    if (mayRunFrameHooks(*c)) noteRunning(*c);
+}
+
+void Engine::noteRunning(Component& c) {
+  runningStale_ = true;
+  if (notedTooMany_) return;
+  if (noted_.size() < kNotedAtMost)
+    noted_.push_back(&c);
+  else
+    notedTooMany_ = true;
+}
+
+// Each noted component goes into or out of each fresh list at its place in behaviours_ (one not
+// there yet is not started, so runs nothing); after too many, the lists are made afresh.
+void Engine::mendRunning() {
+  if (notedTooMany_) {
+    for (Running& r : running_) r.fresh = false;
+  } else {
+    for (Component* c : noted_) {
+      auto at = std::lower_bound(behaviours_.begin(), behaviours_.end(), c, behaviourLess);
+      if (at == behaviours_.end() || *at != c) continue;
+      auto place = static_cast<size_t>(at - behaviours_.begin());
+      for (int k = 0; k < 3; ++k) {
+        Running& r = running_[k];
+        if (!r.fresh) continue;
+        bool runs = runsHooks(*c) && !detail::hookIsEmpty(c->classId_, static_cast<detail::FrameHook>(1 << k));
+        auto it = std::lower_bound(r.places.begin(), r.places.end(), place);
+        bool listed = it != r.places.end() && *it == place;
+        if (runs && !listed) r.places.insert(it, place);
+        if (!runs && listed) r.places.erase(it);
+      }
     }
+  }
+  noted_.clear();
+  notedTooMany_ = false;
+  runningStale_ = false;
 }
 
 // The running lists hold places in behaviours_: when behaviours_ gains new (not yet started)
@@ -655,13 +687,11 @@ void Engine::callAll(void (Component::*hook)()) {
   const int slot = hook == &Component::FixedUpdate ? 0 : hook == &Component::Update ? 1 : 2;
   const auto bit = static_cast<detail::FrameHook>(1 << slot);
   auto runs = [&](const Component& c) { return runsHooks(c) && !detail::hookIsEmpty(c.classId_, bit); };
-  if (runningStale_) {
-    for (Running& r : running_) r.fresh = false;
-    runningStale_ = false;
-  }
+  if (runningStale_) mendRunning();
   // Most components of a scene sit in switched-off content, and most leave most hooks empty: the
-  // pass walks the running ones that have the hook, listed again only after something was
-  // started, switched or destroyed, or a class was seen to leave the hook empty.
+  // pass walks the running ones that have the hook, mended for each component started, switched
+  // or enabled since, and listed again after many such or when a class was seen to leave the
+  // hook empty.
   Running& list = running_[slot];
   if (!list.fresh || list.emptyHooks != detail::emptyHooksVersion()) {
     list.places.clear();
@@ -670,24 +700,26 @@ void Engine::callAll(void (Component::*hook)()) {
     list.fresh = true;
     list.emptyHooks = detail::emptyHooksVersion();
   }
-  // While nothing is switched, the list holds exactly the components that run: every change
-  // that could stop one (a disable, a deactivation; destruction waits for the end of the frame)
-  // marks the lists stale, and the rest of the pass then checks each component. The components
-  // a few places ahead are fetched while the current one runs.
+  // The list holds exactly the components that run: every change that could start or stop one
+  // (a start, an enable or disable, a switch up its chain; destruction waits for the end of the
+  // frame) is noted, and a change during the pass mends the list before the pass goes on past
+  // the component that made it, so one switched on later in the order runs in this pass and one
+  // switched off does not. The components a few places ahead are fetched while one runs.
   constexpr size_t kAhead = 4;
-  const size_t count = list.places.size();
-  for (size_t k = 0; k < count; ++k) {
-    if (k + kAhead < count) __builtin_prefetch(behaviours_[list.places[k + kAhead]]);
+  for (size_t k = 0; k < list.places.size(); ++k) {
+    if (k + kAhead < list.places.size()) __builtin_prefetch(behaviours_[list.places[k + kAhead]]);
     size_t i = list.places[k];
-    Component* c = behaviours_[i];
-    safeCall(*c, hook);
-    if (runningStale_) {
-      // Something was switched on or off during the pass: the rest of it checks every component,
-      // so one switched on later in the order still runs this pass.
+    safeCall(*behaviours_[i], hook);
+    if (!runningStale_) continue;
+    if (notedTooMany_) {
+      // Too much switched to mend: the rest of the pass checks every component.
       for (size_t j = i + 1; j < behaviours_.size(); ++j)
         if (runs(*behaviours_[j])) safeCall(*behaviours_[j], hook);
       return;
     }
+    mendRunning();
+    // Go on with the first listed after the one that ran (k + 1 after the loop's step).
+    k = static_cast<size_t>(std::upper_bound(list.places.begin(), list.places.end(), i) - list.places.begin()) - 1;
   }
 }
 

@@ -164,6 +164,9 @@ class Engine {
   // False for a component whose switching cannot change what the per-frame passes run.
   static bool mayRunFrameHooks(const Component& c);
   void noteSwitched(const GameObject& object);
+  // The component's running may have changed: the lists are mended for it before they are walked.
+  void noteRunning(Component& c);
+  void mendRunning();
   using RunningByComponent = std::array<std::vector<Component*>, 3>;
   RunningByComponent runningByComponent() const;
   void placeRunning(const RunningByComponent& held);
@@ -206,6 +209,10 @@ class Engine {
   };
   Running running_[3];
   bool runningStale_ = true;
+  // The components noted since the lists were last mended; past a few, they are listed afresh.
+  static constexpr size_t kNotedAtMost = 64;
+  std::vector<Component*> noted_;
+  bool notedTooMany_ = false;
   std::vector<Component*> newBehaviours_;
   std::vector<Component*> startQueue_;
   std::vector<Invocation> invokes_;

@@ -118,6 +118,17 @@ TEST_F(LifecycleTest, ChangesEarlierInThePassDecideWhetherALaterComponentRunsInI
       {"its object destroyed", [](Recorder& r, GameObject&) { Destroy(&r.gameObject()); }, 1, 0},
       {"quiet content switched off", [](Recorder&, GameObject& quiet) { quiet.SetActive(false); }, 1, 1},
       {"disabled and enabled again", [](Recorder& r, GameObject&) { r.setEnabled(false), r.setEnabled(true); }, 1, 1},
+      {"disabled after a hundred others were",
+       [](Recorder& r, GameObject&) {
+         for (Recorder* other : FindObjectsOfType<Recorder>())
+           if (other->label == "crowd") other->setEnabled(false);
+         r.setEnabled(false);
+       },
+       0, 0},
+      {"a hundred others disabled", [](Recorder&, GameObject&) {
+         for (Recorder* other : FindObjectsOfType<Recorder>())
+           if (other->label == "crowd") other->setEnabled(false);
+       }, 1, 1},
   };
   for (const Case& c : cases) {
     Engine::reset();
@@ -130,6 +141,7 @@ TEST_F(LifecycleTest, ChangesEarlierInThePassDecideWhetherALaterComponentRunsInI
     before.label = "before";
     auto& target = GameObject::Create("target", &parent.transform()).AddComponent<Recorder>();
     target.label = "target";
+    for (int i = 0; i < 100; ++i) GameObject::Create("crowd").AddComponent<Recorder>().label = "crowd";
     frames(2);
     calls.clear();
     meddler.act = [&] { c.act(target, quiet); };
