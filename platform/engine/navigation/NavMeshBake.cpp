@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/engine/navigation/NavMeshWorldImpl.h"
 
@@ -42,6 +43,29 @@ unsigned ilog2(unsigned v) {
   unsigned r = 0;
   while (v >>= 1) ++r;
   return r;
+}
+
+// A height on the mesh is looked up by testing a polygon's detail triangles in order until one
+// holds the point: with the largest first, a point anywhere on the polygon is found after the
+// fewest tests on average. (Which triangle holds a point does not depend on the order.)
+void largestTrianglesFirst(rcPolyMeshDetail& detail) {
+  struct Tri { unsigned char v[4]; float area; };
+  std::vector<Tri> tris;
+  for (int m = 0; m < detail.nmeshes; ++m) {
+    const unsigned* mesh = &detail.meshes[m * 4];
+    const float* verts = &detail.verts[mesh[0] * 3];
+    unsigned char* first = &detail.tris[mesh[2] * 4];
+    tris.clear();
+    for (unsigned t = 0; t < mesh[3]; ++t) {
+      Tri tri;
+      std::memcpy(tri.v, first + t * 4, 4);
+      const float *a = &verts[tri.v[0] * 3], *b = &verts[tri.v[1] * 3], *c = &verts[tri.v[2] * 3];
+      tri.area = std::abs((b[0] - a[0]) * (c[2] - a[2]) - (c[0] - a[0]) * (b[2] - a[2]));
+      tris.push_back(tri);
+    }
+    std::stable_sort(tris.begin(), tris.end(), [](const Tri& x, const Tri& y) { return x.area > y.area; });
+    for (size_t t = 0; t < tris.size(); ++t) std::memcpy(first + t * 4, tris[t].v, 4);
+  }
 }
 
 struct TileJob {
@@ -107,6 +131,7 @@ std::pair<unsigned char*, int> buildTile(const TileJob& job, int tx, int ty, con
                                         cfg.detailSampleMaxError, *detail))
     return {nullptr, 0};
   if (poly->nverts >= 0xffff) return {nullptr, 0};  // Detour addresses a tile's vertices in 16 bits
+  largestTrianglesFirst(*detail);
 
   for (int i = 0; i < poly->npolys; ++i) {
     poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;

@@ -32,6 +32,18 @@ float pathLength(const Vec3& from, const float* corners, int count) {
   return total;
 }
 
+// What the crowd's own step does to the velocity and position of an agent with nothing new to
+// steer by: the velocity changes towards the one chosen at most by the acceleration.
+void carryOn(dtCrowdAgent& ca, float dt) {
+  float change[3];
+  dtVsub(change, ca.nvel, ca.vel);
+  float most = ca.params.maxAcceleration * dt, length = dtVlen(change);
+  if (length > most) dtVscale(change, change, most / length);
+  dtVadd(ca.vel, ca.vel, change);
+  if (dtVlen(ca.vel) > 0.0001f) dtVmad(ca.npos, ca.npos, ca.vel, dt);
+  else dtVset(ca.vel, 0, 0, 0);
+}
+
 // A horizontal unit facing turned about the up axis towards another by at most maxDegrees, so
 // that a turn to the opposite direction goes round, not over (the way the yaw grows).
 Vec3 turnedTowards(const Vec3& facing, const Vec3& goal, float maxDegrees) {
@@ -59,8 +71,7 @@ NavAgentParams sanitized(NavAgentParams p) {
 }  // namespace
 
 // The crowd's ranges grow with the radius; it must stay within the radius the crowd was made for.
-// An agent stepped on one frame in n changes its velocity n times as fast when it is. A far
-// agent keeps apart from its neighbours by steering away from them instead of sampling
+// A far agent keeps apart from its neighbours by steering away from them instead of sampling
 // velocities, looks about less and skips the shortcuts along its corridor. An agent going
 // nowhere only needs the neighbours it could touch.
 dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed, float maxRadius, int tier) {
@@ -68,7 +79,7 @@ dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed, float max
   dtCrowdAgentParams c{};
   c.radius = std::min(p.radius, maxRadius);
   c.height = p.height;
-  c.maxAcceleration = p.acceleration * float(kTierStride[tier]);
+  c.maxAcceleration = p.acceleration;
   c.maxSpeed = speed;
   c.collisionQueryRange = c.radius * (careful ? 12 : 6);
   if (tier == kStepIdle) c.collisionQueryRange = c.radius + maxRadius;
@@ -118,7 +129,8 @@ void NavMeshWorld::Impl::place(Agent& a, const Vec3& position) {
     a.refused = true;
     return;
   }
-  a.restedFor = 0;
+  a.restedFrames = 0;
+  a.stepBy = 0;
   a.appliedSpeed = (a.stopped || a.holding) ? 0.0f : a.params.speed;
   a.appliedTier = tierOf(a);
   dtCrowdAgentParams params = toCrowdParams(a.params, a.appliedSpeed, crowdMaxRadius, a.appliedTier);
@@ -148,19 +160,63 @@ bool NavMeshWorld::Impl::requestTarget(Agent& a) {
   return crowd->requestMoveTarget(a.crowdIndex, ref, raw(onMesh));
 }
 
-int NavMeshWorld::Impl::tierOf(const Agent& a) const {
-  if (!a.wantsDestination || a.stopped || a.holding) return kStepIdle;
+int NavMeshWorld::Impl::bandOf(const Agent& a) const {
   if (!focused) return kStepClose;
   float away = glm::length(a.position - focus);
   return away > nearDistance ? kStepFar : away > closeDistance ? kStepNear : kStepClose;
 }
 
-// An agent going nowhere rests once it stands still; one stepped on one frame in n rests on the
-// others, the agents of its tier taking turns so that the cost is spread evenly.
+int NavMeshWorld::Impl::tierOf(const Agent& a) const {
+  if (!a.wantsDestination || a.stopped || a.holding) return kStepIdle;
+  return bandOf(a);
+}
+
+// An agent going nowhere rests once it stands still. Any other rests between the steps of its
+// band, the agents of a band taking turns so that the cost is spread evenly, unless it is due
+// sooner (nextStep).
 bool NavMeshWorld::Impl::restsThisFrame(const Agent& a, const dtCrowdAgent& ca) const {
   if (ca.state != DT_CROWDAGENT_STATE_WALKING) return false;
-  if (a.appliedTier == kStepIdle) return dtVlenSqr(ca.vel) < 1e-6f && dtVlenSqr(ca.dvel) < 1e-6f;
-  return (frame + unsigned(a.crowdIndex)) % kTierStride[a.appliedTier] != 0;
+  if (a.appliedTier == kStepIdle && dtVlenSqr(ca.vel) < 1e-6f && dtVlenSqr(ca.dvel) < 1e-6f) return true;
+  unsigned n = stride(a);
+  return unsigned(a.restedFrames) + 1 < n && (frame + unsigned(a.crowdIndex)) % n != 0 && frame < a.stepBy;
+}
+
+// Frames between two steps of the agent at most, at this update's length.
+unsigned NavMeshWorld::Impl::stride(const Agent& a) const {
+  float inTime = std::floor(kBandRest[a.band] / frameTime + 1e-3f);
+  return unsigned(std::clamp(inTime, 1.0f, float(kBandStride[a.band])));
+}
+
+// Between its steps an agent carries on towards the velocity it chose at its last step, so it is
+// stepped again before that could take it past the next corner of its way (or the end of it,
+// short by its stopping distance), before the way to the next two corners turns by more than a
+// few degrees as it walks by them, and before it could meet the nearest agent it knows of, were
+// the two to walk at each other at full speed.
+unsigned long NavMeshWorld::Impl::nextStep(const Agent& a, const dtCrowdAgent& ca, float dt) const {
+  constexpr float kTurn = 0.05f;  // radians the way to a corner may turn between two steps
+  unsigned most = stride(a);
+  if (most == 1) return frame + 1;
+  float frames = float(most);
+  float speed = std::sqrt(ca.vel[0] * ca.vel[0] + ca.vel[2] * ca.vel[2]);
+  if (speed > 1e-3f && ca.ncorners > 0 && a.appliedTier != kStepIdle) {
+    float ahead = std::sqrt(dtVdist2DSqr(ca.npos, ca.cornerVerts));
+    if (ca.cornerFlags[ca.ncorners - 1] & DT_STRAIGHTPATH_END)
+      ahead = std::min(ahead, pathLength(vec3(ca.npos), ca.cornerVerts, ca.ncorners) - a.params.stoppingDistance);
+    frames = std::min(frames, ahead / (speed * dt));
+    for (int i = 0; i < std::min(ca.ncorners, 2); ++i) {
+      const float* c = &ca.cornerVerts[i * 3];
+      float x = c[0] - ca.npos[0], z = c[2] - ca.npos[2];
+      float turning = std::abs(ca.vel[0] * z - ca.vel[2] * x) / std::max(x * x + z * z, 1e-6f);  // radians a second
+      if (turning > 1e-6f) frames = std::min(frames, kTurn / (turning * dt));
+    }
+  }
+  if (ca.nneis > 0) {
+    const dtCrowdAgent& other = *crowd->getAgent(ca.neis[0].idx);
+    float gap = std::sqrt(ca.neis[0].dist) - ca.params.radius - other.params.radius;
+    float closing = std::max(speed, ca.params.maxSpeed) + std::max(dtVlen(other.vel), other.params.maxSpeed);
+    if (closing > 1e-3f) frames = std::min(frames, gap / (closing * dt));
+  }
+  return frame + unsigned(std::max(1.0f, frames));
 }
 
 void NavMeshWorld::Impl::applySpeed(Agent& a) {
@@ -491,6 +547,7 @@ void NavMeshWorld::update(float dt) {
   Impl& m = *impl_;
   if (!m.crowd || !(dt > 0) || !std::isfinite(dt)) return;
   ++m.frame;
+  m.frameTime = dt;
   m.stats = {};
   m.resting.clear();
   for (Impl::Agent* agent : m.inOrder) {
@@ -509,6 +566,7 @@ void NavMeshWorld::update(float dt) {
         a.holding = left <= a.params.stoppingDistance;
       }
     }
+    a.band = m.bandOf(a);
     m.applySpeed(a);
     if (a.appliedTier == kStepClose || a.appliedTier == kStepNear) {
       // Nothing to avoid within its look about at its last step (no agent, no wall): the
@@ -518,19 +576,18 @@ void NavMeshWorld::update(float dt) {
       else ca->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     }
     if (m.restsThisFrame(a, *ca)) {
-      // The crowd leaves an agent that is not walking as it is; the others still see it.
+      // The crowd leaves an agent that is not walking as it is; the others still see it. It
+      // carries on towards the velocity it last chose, as the crowd would move it, and the step
+      // that follows takes the way it went along the mesh.
       ca->state = DT_CROWDAGENT_STATE_INVALID;
       m.resting.push_back(ca);
-      a.restedFor += dt;
+      carryOn(*ca, dt);
+      ++a.restedFrames;
       ++m.stats.resting;
       continue;
     }
-    if (a.restedFor > 0 && ca->state == DT_CROWDAGENT_STATE_WALKING) {
-      // Back from a rest: the way it went meanwhile, which this step takes along the mesh.
-      ca->npos[0] += ca->vel[0] * a.restedFor;
-      ca->npos[2] += ca->vel[2] * a.restedFor;
-    }
-    a.restedFor = 0;
+    a.restedFrames = 0;
+    a.stepBy = 0;
     if (ca->state == DT_CROWDAGENT_STATE_WALKING) ++m.stats.stepped;
   }
   m.crowd->update(dt, nullptr);
@@ -540,8 +597,8 @@ void NavMeshWorld::update(float dt) {
     Impl::Agent& a = *agent;
     const dtCrowdAgent* ca = m.crowdAgent(a);
     if (!ca) continue;
-    // A resting far agent is shown where its velocity has carried it since its last step.
-    a.position = vec3(ca->npos) + Vec3(ca->vel[0], 0, ca->vel[2]) * a.restedFor;
+    if (a.restedFrames == 0) a.stepBy = m.nextStep(a, *ca, dt);
+    a.position = vec3(ca->npos);
     Vec3 flat(ca->vel[0], 0, ca->vel[2]);
     float speed = glm::length(flat);
     if (speed > 0.1f) a.facing = turnedTowards(a.facing, flat / speed, a.params.angularSpeed * dt);

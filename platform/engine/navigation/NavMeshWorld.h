@@ -88,9 +88,10 @@ struct NavAgentParams {
 
 // How the crowd steps an agent (see NavMeshWorld::setFocus): close to the focus every frame with
 // a careful avoidance; farther out but near, the same every other frame; far from it every
-// fourth frame, keeping apart from its neighbours by a cheaper steer; with nowhere to go, not at
+// eighth frame, keeping apart from its neighbours by a cheaper steer; with nowhere to go, not at
 // all once it has come to rest (the others still steer round it and collide with it). Between
-// its steps an agent is shown carried on by its velocity.
+// its steps an agent carries on towards the velocity it last chose; it is stepped sooner where
+// its way turns or ends or another agent is near, and at least every 0.2 s near, 0.4 s far.
 enum class NavStepTier { Close, Near, Far, Idle };
 
 // What the last update did, for tests and benchmarks.
@@ -182,7 +183,7 @@ class NavMeshWorld {
   std::vector<Vec3> agentPathCorners(NavAgentId id) const;
   // Agents within closeDistance of the point (the player's view) are stepped every frame, the
   // others within nearDistance every other frame, both with the careful avoidance; farther ones
-  // every fourth frame with a cheaper steer (see NavStepTier); agents with nowhere to go rest
+  // every eighth frame with a cheaper steer (see NavStepTier); agents with nowhere to go rest
   // once they stand still. No closeDistance: the same as nearDistance. Without a focus every
   // agent on its way is close.
   void setFocus(const Vec3& point, float nearDistance, float closeDistance = std::numeric_limits<float>::quiet_NaN());

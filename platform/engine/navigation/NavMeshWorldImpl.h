@@ -33,7 +33,9 @@ struct NavMeshWorld::Impl {
     int appliedTier = -1;      // the step tier last handed to the crowd
     int crowdIndex = -1;       // -1 while off the mesh
     bool refused = false;      // on the mesh, but the crowd had no room for it
-    float restedFor = 0;       // time since the crowd last stepped it (while it rests)
+    int restedFrames = 0;      // frames since the crowd last stepped it (while it rests)
+    int band = 0;              // its distance band this frame (kStepClose, kStepNear or kStepFar)
+    unsigned long stepBy = 0;  // the frame by which it must be stepped again (see nextStep)
   };
 
   int initialAgents;         // the crowd's room for a new mesh, when the agents fit in it
@@ -55,7 +57,8 @@ struct NavMeshWorld::Impl {
   std::vector<Agent*> byId;            // the same agents by id, for lookups every frame
   std::vector<Agent*> inOrder;         // the same agents in id order, walked every frame
   NavAgentId nextAgent = 0;
-  unsigned long frame = 0;             // updates so far: far agents take turns by its parity
+  unsigned long frame = 0;             // updates so far: the agents of a band take turns by it
+  float frameTime = 1.0f / 60;         // the length of the update under way
   std::vector<dtCrowdAgent*> resting;  // the agents left out of the update under way
   NavCrowdStats stats;
 
@@ -71,17 +74,25 @@ struct NavMeshWorld::Impl {
   void unplace(Agent& a);
   bool requestTarget(Agent& a);
   void applySpeed(Agent& a);
+  int bandOf(const Agent& a) const;
   int tierOf(const Agent& a) const;
+  unsigned long nextStep(const Agent& a, const dtCrowdAgent& ca, float dt) const;
   bool restsThisFrame(const Agent& a, const dtCrowdAgent& ca) const;
+  unsigned stride(const Agent& a) const;
   const dtCrowdAgent* crowdAgent(const Agent& a) const;
 };
 
 // Step tiers: close to the focus a step every frame with the crowd's careful velocity sampling;
 // farther out but near, the same on every other frame; far from it a steer away from the
-// neighbours on every fourth frame; and none for an agent that is not going anywhere.
+// neighbours on every eighth frame; and none for an agent that is not going anywhere once it
+// has come to rest. The first three are also the distance bands an agent slowing to a halt is
+// stepped by.
 enum StepTier { kStepClose = 0, kStepNear = 1, kStepFar = 2, kStepIdle = 3 };
-// Frames between two steps of an agent of a tier (the agents of a tier take turns).
-constexpr unsigned kTierStride[] = {1, 2, 4, 1};
+// Frames between two steps of an agent in a distance band at most (the agents of a band take
+// turns), and seconds at most; sooner where its way turns or another agent is near (see
+// NavMeshWorld::Impl::nextStep).
+constexpr unsigned kBandStride[] = {1, 2, 8};
+constexpr float kBandRest[] = {0.0f, 0.2f, 0.4f};
 
 dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed, float maxRadius, int tier);
 

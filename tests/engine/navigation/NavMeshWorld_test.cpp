@@ -456,7 +456,7 @@ TEST(NavCrowd, FacingTurnsAtTheAngularSpeedAndGoesRound) {
   EXPECT_NEAR(nav.agentState(id).facing.z, -1.0f, 1e-3f);
 }
 
-// Walking in from far away, an agent is stepped on every fourth frame, then on every other frame
+// Walking in from far away, an agent is stepped on every eighth frame, then on every other frame
 // once near the focus and on every frame once close to it; it is shown moving every frame at its
 // speed throughout, and, alone in the open, never samples velocities to avoid anything.
 TEST(NavCrowdTiers, AnAgentComingInIsSteppedMoreOftenTheCloserItIs) {
@@ -484,12 +484,48 @@ TEST(NavCrowdTiers, AnAgentComingInIsSteppedMoreOftenTheCloserItIs) {
   EXPECT_FALSE(nav.agentState(id).hasPath) << "arrived";
   EXPECT_LT(glm::length(nav.agentState(id).position - Vec3(-40, 0, 0)), 0.2f);
   EXPECT_EQ(samples, 0);
-  const std::pair<NavStepTier, int> strides[] = {{NavStepTier::Far, 4}, {NavStepTier::Near, 2}, {NavStepTier::Close, 1}};
+  const std::pair<NavStepTier, int> strides[] = {{NavStepTier::Far, 8}, {NavStepTier::Near, 2}, {NavStepTier::Close, 1}};
   for (auto [tier, stride] : strides) {
     SCOPED_TRACE("stepped on one frame in " + std::to_string(stride));
     ASSERT_GT(seen[tier].frames, 60);
     EXPECT_NEAR(seen[tier].steps, seen[tier].frames / stride, 1);
   }
+}
+
+// Stepped on one frame in eight, a far agent still goes round a wall the way an agent stepped on
+// every frame goes, and comes to a halt where that one does: it is stepped sooner where its way
+// turns or ends, and carries on at its acceleration between its steps.
+TEST(NavCrowdTiers, AFarAgentKeepsToItsWayRoundCornersAndHaltsWhereANearOneDoes) {
+  NavAgentParams params;
+  params.speed = 5;
+  params.acceleration = 20;
+  params.stoppingDistance = 1;
+  std::vector<Vec3> way[2];
+  int steps[2] = {0, 0};
+  for (int far = 0; far < 2; ++far) {
+    NavMeshWorld nav;
+    ASSERT_TRUE(nav.bake(groundWithWall()));
+    if (far) nav.setFocus({0, 0, 500}, 60, 25);
+    NavAgentId id = nav.addAgent({-5, 0, -5}, params);
+    ASSERT_TRUE(nav.setDestination(id, {5, 0, -5}));
+    for (int i = 0; i < 60 * 12; ++i) {
+      nav.update(1.0f / 60);
+      way[far].push_back(nav.agentState(id).position);
+      steps[far] += nav.lastUpdateStats().stepped;
+    }
+    EXPECT_EQ(nav.agentState(id).tier, NavStepTier::Idle) << "holding";
+    EXPECT_EQ(nav.agentState(id).velocity, Vec3(0));
+  }
+  float off = 0;
+  for (const Vec3& p : way[1]) {
+    float nearest = INFINITY;
+    for (const Vec3& q : way[0]) nearest = std::min(nearest, glm::length(p - q));
+    off = std::max(off, nearest);
+  }
+
+  EXPECT_LT(off, 0.15f) << "the far agent's way is the near one's";
+  EXPECT_LT(glm::length(way[1].back() - way[0].back()), 0.15f) << "and ends where it does";
+  EXPECT_LT(steps[1], int(way[1].size()) / 3) << "stepped far less often";
 }
 
 // An agent with nowhere to go costs the crowd nothing once it stands still, but the others
