@@ -74,6 +74,7 @@ class Collider : public Component {
   bool queued_ = false;  // waiting in the collision world's list of bodies to bring in step
   Ref<Rigidbody> rigidbody_;
   bool rigidbodyKnown_ = false;
+  bool moving_ = false;  // by itself or under rigidbody_, as found at rigidbodyAt_
   unsigned long rigidbodyAt_ = 0;  // the scene's structure version it was looked up at
 };
 

@@ -137,8 +137,9 @@ bool PhysicsService::movesAlone(Collider& c, unsigned long structure) {
     c.rigidbody_ = c.GetComponentInParent<Rigidbody>();
     c.rigidbodyKnown_ = true;
     c.rigidbodyAt_ = structure;
+    c.moving_ = c.movesByItself() || c.rigidbody_;
   }
-  return c.movesByItself() || c.rigidbody_;
+  return c.moving_;
 }
 
 void PhysicsService::noteEdits() {

@@ -4,7 +4,9 @@
 // components of both objects. It watches the colliders' transforms and brings in step only the
 // bodies whose objects changed; a physics step also picks up edits of the colliders' size fields
 // and centres, and lets static bodies that only moved, far from every moving body, wait for the
-// next query or step. Contacts are looked for only where a component would hear them.
+// next query or step. Contacts are looked for only where a component would hear them. Between
+// steps, whatever reads the world directly brings it in step first: a query syncs everything
+// (syncAll), a character's move asks readyForMove.
 #include <vector>
 
 #include "platform/engine/Engine.h"
