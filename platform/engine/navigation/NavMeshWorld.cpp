@@ -93,11 +93,26 @@ dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed, float max
   return c;
 }
 
+// Detour ranks every polygon whose box meets the reach about p by its distance from p (a polygon
+// right under or over p by a little less), and takes the first nearest in the order it meets them.
+// The polygons in the column through p give a nearest point at some distance; no polygon farther
+// than that can rank before it, so the search then looks only within that distance of p (and as
+// far up and down as before): the same polygons in the same order, less the ones that cannot win.
 bool NavMeshWorld::Impl::snap(const Vec3& p, const Vec3& reach, dtPolyRef* ref, Vec3* onMesh) const {
   if (!query || !isFinite(p)) return false;
   float nearest[3];
   *ref = 0;
-  if (dtStatusFailed(query->findNearestPoly(raw(p), raw(reach), &filter, ref, nearest)) || !*ref)
+  constexpr float kColumn = 1e-3f;
+  Vec3 within = reach;
+  if (reach.x > kColumn && reach.z > kColumn) {
+    const Vec3 column(kColumn, reach.y, kColumn);
+    if (dtStatusSucceed(query->findNearestPoly(raw(p), raw(column), &filter, ref, nearest)) && *ref) {
+      float found = glm::length(vec3(nearest) - p) * 1.001f + kColumn;
+      within = Vec3(std::min(reach.x, found), reach.y, std::min(reach.z, found));
+    }
+    *ref = 0;
+  }
+  if (dtStatusFailed(query->findNearestPoly(raw(p), raw(within), &filter, ref, nearest)) || !*ref)
     return false;
   *onMesh = vec3(nearest);
   return true;
@@ -182,10 +197,7 @@ bool NavMeshWorld::Impl::restsThisFrame(const Agent& a, const dtCrowdAgent& ca) 
 }
 
 // Frames between two steps of the agent at most, at this update's length.
-unsigned NavMeshWorld::Impl::stride(const Agent& a) const {
-  float inTime = std::floor(kBandRest[a.band] / frameTime + 1e-3f);
-  return unsigned(std::clamp(inTime, 1.0f, float(kBandStride[a.band])));
-}
+unsigned NavMeshWorld::Impl::stride(const Agent& a) const { return bandStride[a.band]; }
 
 // Between its steps an agent carries on towards the velocity it chose at its last step, so it is
 // stepped again before that could take it past the next corner of its way (or the end of it,
@@ -223,10 +235,18 @@ void NavMeshWorld::Impl::applySpeed(Agent& a) {
   float speed = (a.stopped || a.holding) ? 0.0f : a.params.speed;
   int tier = tierOf(a);
   if (a.crowdIndex < 0 || (speed == a.appliedSpeed && tier == a.appliedTier)) return;
+  bool careful = tier == kStepClose || tier == kStepNear;
+  bool wasCareful = a.appliedTier == kStepClose || a.appliedTier == kStepNear;
   a.appliedSpeed = speed;
   a.appliedTier = tier;
   dtCrowdAgentParams params = toCrowdParams(a.params, speed, crowdMaxRadius, tier);
   crowd->updateAgentParameters(a.crowdIndex, &params);
+  // The walls about it were not looked up while it had no use for them (see update): now they are.
+  if (careful && !wasCareful) {
+    dtCrowdAgent& ca = *crowd->getEditableAgent(a.crowdIndex);
+    if (ca.corridor.getFirstPoly())
+      ca.boundary.update(ca.corridor.getFirstPoly(), ca.npos, ca.params.collisionQueryRange, query.get(), &filter);
+  }
 }
 
 std::unique_ptr<dtCrowd, CrowdFree> NavMeshWorld::Impl::makeCrowd(int capacity) const {
@@ -547,7 +567,10 @@ void NavMeshWorld::update(float dt) {
   Impl& m = *impl_;
   if (!m.crowd || !(dt > 0) || !std::isfinite(dt)) return;
   ++m.frame;
-  m.frameTime = dt;
+  for (int band = 0; band < 3; ++band) {
+    float inTime = std::floor(kBandRest[band] / dt + 1e-3f);
+    m.bandStride[band] = unsigned(std::clamp(inTime, 1.0f, float(kBandStride[band])));
+  }
   m.stats = {};
   m.resting.clear();
   for (Impl::Agent* agent : m.inOrder) {
@@ -588,7 +611,16 @@ void NavMeshWorld::update(float dt) {
     }
     a.restedFrames = 0;
     a.stepBy = 0;
-    if (ca->state == DT_CROWDAGENT_STATE_WALKING) ++m.stats.stepped;
+    if (ca->state != DT_CROWDAGENT_STATE_WALKING) continue;
+    ++m.stats.stepped;
+    if (a.appliedTier != kStepClose && a.appliedTier != kStepNear) {
+      // Only the velocity sampling looks at the walls about an agent. For one that does not
+      // sample, the crowd's look-up of them, due when it has moved on a little, is made the
+      // smallest there is, so the crowd finds them up to date.
+      float again = ca->params.collisionQueryRange * 0.25f;
+      if (dtVdist2DSqr(ca->npos, ca->boundary.getCenter()) > again * again || !ca->boundary.isValid(m.query.get(), &m.filter))
+        ca->boundary.update(ca->corridor.getFirstPoly(), ca->npos, 0, m.query.get(), &m.filter);
+    }
   }
   m.crowd->update(dt, nullptr);
   for (dtCrowdAgent* ca : m.resting) ca->state = DT_CROWDAGENT_STATE_WALKING;

@@ -58,7 +58,7 @@ struct NavMeshWorld::Impl {
   std::vector<Agent*> inOrder;         // the same agents in id order, walked every frame
   NavAgentId nextAgent = 0;
   unsigned long frame = 0;             // updates so far: the agents of a band take turns by it
-  float frameTime = 1.0f / 60;         // the length of the update under way
+  unsigned bandStride[3] = {1, 1, 1};  // frames between steps in each band at most, this update
   std::vector<dtCrowdAgent*> resting;  // the agents left out of the update under way
   NavCrowdStats stats;
 

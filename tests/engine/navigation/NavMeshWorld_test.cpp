@@ -1,8 +1,10 @@
 #include "platform/engine/navigation/NavMeshWorld.h"
 
+#include <DetourNavMeshQuery.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <limits>
 #include <map>
 #include <string>
@@ -58,6 +60,39 @@ TEST_P(NavFixture, SamplesPointsOnTheWalkableGround) {
   EXPECT_GE(std::abs(p.x), 0.5f + 0.45f);
   EXPECT_FALSE(nav.samplePosition(Vec3(kNaN), 1, &p));
   EXPECT_FALSE(nav.samplePosition({5, 0, 5}, -1, &p));
+}
+
+// Points are snapped onto the mesh exactly as Detour's own search of the whole reach snaps them:
+// above, below and beside slopes, a deck over the ground, walls and the mesh's edge.
+TEST(NavSnap, FindsWhatASearchOfTheWholeReachFinds) {
+  NavGeometry g;
+  g.addBox({0, -0.5f, 0}, {15, 0.5f, 15});
+  g.addBox({-6, 2.5f, 0}, {3, 0.25f, 8});                        // a deck over the ground
+  g.addBox({6, 0, 4}, {4, 0.5f, 3}, euler(0, 0, 15));          // a slope
+  g.addBox({0, 1, -8}, {5, 1, 0.5f});                            // a wall
+  NavMeshWorld nav;
+  ASSERT_TRUE(nav.bake(g));
+  dtNavMeshQuery* raw = dtAllocNavMeshQuery();
+  ASSERT_TRUE(dtStatusSucceed(raw->init(nav.detourMesh(), 256)));
+  dtQueryFilter filter;
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<float> across(-19, 19), up(-3, 7);
+  int found = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const Vec3 p(across(rng), i % 3 == 0 ? 0.05f : up(rng), across(rng));
+    const float reach[3] = {4, 4, 4};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    raw->findNearestPoly(&p.x, reach, &filter, &ref, nearest);
+    Vec3 got;
+    bool near = ref && glm::length(Vec3(nearest[0], nearest[1], nearest[2]) - p) <= 4;
+    ASSERT_EQ(nav.samplePosition(p, 4, &got), near) << toString(p);
+    if (!near) continue;
+    ++found;
+    EXPECT_EQ(got, Vec3(nearest[0], nearest[1], nearest[2])) << toString(p);
+  }
+  EXPECT_GT(found, 1500);
+  dtFreeNavMeshQuery(raw);
 }
 
 TEST_P(NavFixture, PathGoesRoundTheWall) {
