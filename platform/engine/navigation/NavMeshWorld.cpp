@@ -237,6 +237,10 @@ void NavMeshWorld::Impl::applySpeed(Agent& a) {
   if (a.crowdIndex < 0 || (speed == a.appliedSpeed && tier == a.appliedTier)) return;
   bool careful = tier == kStepClose || tier == kStepNear;
   bool wasCareful = a.appliedTier == kStepClose || a.appliedTier == kStepNear;
+  // Told to stop, sent on or let go: it is stepped at once rather than carrying on at the velocity
+  // it chose before (a far agent shot dead halts where a near one would).
+  a.stepBy = 0;
+  a.restedFrames = 0;
   a.appliedSpeed = speed;
   a.appliedTier = tier;
   dtCrowdAgentParams params = toCrowdParams(a.params, speed, crowdMaxRadius, tier);

@@ -563,6 +563,36 @@ TEST(NavCrowdTiers, AFarAgentKeepsToItsWayRoundCornersAndHaltsWhereANearOneDoes)
   EXPECT_LT(steps[1], int(way[1].size()) / 3) << "stepped far less often";
 }
 
+// Stopped or let go at any frame between its steps, a far agent halts within the distance a
+// near one does: it is stepped at once instead of carrying on at the velocity it chose before.
+TEST(NavCrowdTiers, AFarAgentToldToStopHaltsAsSoonAsANearOne) {
+  NavAgentParams params;
+  params.speed = 9;
+  params.acceleration = 8;
+  for (int command = 0; command < 2; ++command) {
+    for (int phase = 0; phase < 8; ++phase) {
+      float slid[2];
+      for (int far = 0; far < 2; ++far) {
+        NavMeshWorld nav;
+        ASSERT_TRUE(nav.bake(openGround()));
+        if (far) nav.setFocus({0, 0, 500}, 60, 25);
+        NavAgentId id = nav.addAgent({-40, 0, 0}, params);
+        ASSERT_TRUE(nav.setDestination(id, {40, 0, 0}));
+        for (int i = 0; i < 60 + phase; ++i) nav.update(1.0f / 60);
+        Vec3 at = nav.agentState(id).position;
+        if (command == 0) nav.setStopped(id, true);
+        else nav.resetPath(id);
+        for (int i = 0; i < 60 * 3; ++i) nav.update(1.0f / 60);
+        EXPECT_EQ(nav.agentState(id).velocity, Vec3(0));
+        slid[far] = glm::length(nav.agentState(id).position - at);
+      }
+      SCOPED_TRACE((command == 0 ? "stopped" : "path reset") + std::string(" at phase ") + std::to_string(phase));
+      EXPECT_GT(slid[0], 1.0f) << "it was under way";
+      EXPECT_LT(slid[1], slid[0] + 0.1f);
+    }
+  }
+}
+
 // An agent with nowhere to go costs the crowd nothing once it stands still, but the others
 // still go round it; it is stepped again as soon as it is sent somewhere.
 TEST(NavCrowdTiers, AnAgentGoingNowhereRestsAndIsStillGoneRound) {
