@@ -93,26 +93,11 @@ dtCrowdAgentParams toCrowdParams(const NavAgentParams& p, float speed, float max
   return c;
 }
 
-// Detour ranks every polygon whose box meets the reach about p by its distance from p (a polygon
-// right under or over p by a little less), and takes the first nearest in the order it meets them.
-// The polygons in the column through p give a nearest point at some distance; no polygon farther
-// than that can rank before it, so the search then looks only within that distance of p (and as
-// far up and down as before): the same polygons in the same order, less the ones that cannot win.
 bool NavMeshWorld::Impl::snap(const Vec3& p, const Vec3& reach, dtPolyRef* ref, Vec3* onMesh) const {
   if (!query || !isFinite(p)) return false;
   float nearest[3];
   *ref = 0;
-  constexpr float kColumn = 1e-3f;
-  Vec3 within = reach;
-  if (reach.x > kColumn && reach.z > kColumn) {
-    const Vec3 column(kColumn, reach.y, kColumn);
-    if (dtStatusSucceed(query->findNearestPoly(raw(p), raw(column), &filter, ref, nearest)) && *ref) {
-      float found = glm::length(vec3(nearest) - p) * 1.001f + kColumn;
-      within = Vec3(std::min(reach.x, found), reach.y, std::min(reach.z, found));
-    }
-    *ref = 0;
-  }
-  if (dtStatusFailed(query->findNearestPoly(raw(p), raw(within), &filter, ref, nearest)) || !*ref)
+  if (dtStatusFailed(query->findNearestPoly(raw(p), raw(reach), &filter, ref, nearest)) || !*ref)
     return false;
   *onMesh = vec3(nearest);
   return true;
